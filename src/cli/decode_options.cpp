@@ -1,0 +1,105 @@
+#include "cli/decode_options.h"
+
+#include <charconv>
+#include <limits>
+#include <optional>
+
+#include "telemetry/shared_state.h"
+
+namespace quorvane::cli {
+namespace {
+
+// A whole decimal number within [low, high], nothing else around it.
+std::optional<int> ParseInteger(std::string_view text, int low, int high) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// Splits "--name=value" so that both "--csv out.csv" and "--csv=out.csv" are accepted.
+struct OptionWord {
+  std::string_view name;
+  std::optional<std::string_view> inlineValue;
+};
+
+OptionWord SplitOptionWord(std::string_view word) {
+  if (word.starts_with("--")) {
+    const auto equals = word.find('=');
+    if (equals != std::string_view::npos) {
+      return {word.substr(0, equals), word.substr(equals + 1)};
+    }
+  }
+  return {word, std::nullopt};
+}
+
+}  // namespace
+
+std::string UsageText() {
+  return "usage: quorvane-decode [OPTIONS] CAPTURE...\n"
+         "  --csv FILE       the long-frame table, byte for byte what the window's \"Write CSV "
+         "File\" writes after the same batch\n"
+         "  --report FILE    the telemetry report of one record position, byte for byte what "
+         "\"Write TLM File\" writes with that position on screen after the batch\n"
+         "  --record N       position for --report, 1..1000 (default 1)\n"
+         "  --dump FILE      the frame dump: the lines of the \"debug\" tab, each ended by CR LF\n"
+         "  --max-records N  records per table, default 1000 as in the window; 0 = no limit: "
+         "rows are written as frames are decoded and memory stays flat however large the input\n"
+         "  -h/--help, --version (prints \"quorvane-decode 0.1\")\n"
+         "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n";
+}
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+  DecodeOptions options;
+  bool optionsEnded = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& word = arguments[i];
+    const bool isOption = !optionsEnded && word.size() > 1 && word.front() == '-';
+    if (!isOption) {
+      options.captures.push_back(word);
+      continue;
+    }
+    if (word == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    const OptionWord option = SplitOptionWord(word);
+    if (option.name == "-h" || option.name == "--help") return InfoRequest::Help;
+    if (option.name == "--version") return InfoRequest::Version;
+
+    const bool takesValue = option.name == "--csv" || option.name == "--report" ||
+                            option.name == "--dump" || option.name == "--record" ||
+                            option.name == "--max-records";
+    if (!takesValue) return UsageError{"unknown option " + word};
+    std::string value;
+    if (option.inlineValue) {
+      value = std::string(*option.inlineValue);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      return UsageError{std::string(option.name) + " needs a value"};
+    }
+    if (value.empty()) return UsageError{std::string(option.name) + " needs a value"};
+
+    if (option.name == "--csv") {
+      options.csvPath = value;
+    } else if (option.name == "--report") {
+      options.reportPath = value;
+    } else if (option.name == "--dump") {
+      options.dumpPath = value;
+    } else if (option.name == "--record") {
+      const auto position = ParseInteger(value, 1, kDefaultRecordCapacity);
+      if (!position) return UsageError{"--record takes a position from 1 to 1000, not " + value};
+      options.reportPosition = *position;
+    } else {
+      const auto limit = ParseInteger(value, 0, std::numeric_limits<int>::max());
+      if (!limit) return UsageError{"--max-records takes a count of 0 or more, not " + value};
+      options.maxRecords = *limit;
+    }
+  }
+  if (options.captures.empty()) return UsageError{"no capture file given"};
+  return options;
+}
+
+}  // namespace quorvane::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace quorvane::cli {
+
+inline constexpr std::string_view kProgramName = "quorvane-decode";
+inline constexpr std::string_view kVersionLine = "quorvane-decode 0.1";
+// A file name that stands for standard output.
+inline constexpr std::string_view kStandardOutput = "-";
+
+// What one run of the decoder is asked to do. An empty path means the output is not wanted.
+struct DecodeOptions {
+  std::vector<std::string> captures;
+  std::string csvPath;
+  std::string reportPath;
+  std::string dumpPath;
+  int reportPosition = 1;
+  // Records per table; 0 lifts the limit and streams the rows instead of keeping them.
+  int maxRecords = 1000;
+};
+
+enum class InfoRequest { Help, Version };
+
+struct UsageError {
+  std::string message;
+};
+
+using ParsedCommandLine = std::variant<DecodeOptions, InfoRequest, UsageError>;
+
+// Arguments without the program name.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+
+}  // namespace quorvane::cli

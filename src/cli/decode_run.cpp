@@ -1,0 +1,148 @@
+#include "cli/decode_run.h"
+
+#include <string>
+
+#include "capture/capture_loader.h"
+#include "cli/output_target.h"
+#include "cli/run_summary.h"
+#include "cli/screen_values.h"
+#include "commands/csv_table.h"
+#include "commands/telemetry_report.h"
+#include "telemetry/shared_state.h"
+
+namespace quorvane::cli {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+
+class DecodeRun {
+ public:
+  DecodeRun(const DecodeOptions& options, char decimalMark, std::FILE* messages)
+      : options_(options),
+        decimalMark_(decimalMark),
+        messages_(messages),
+        streaming_(options.maxRecords == 0),
+        state_(options.maxRecords),
+        atPosition_(options.reportPosition),
+        summary_(options.captures.size()) {}
+
+  int Run() {
+    if (!OpenStreamedOutputs()) return kExitIncomplete;
+    const bool allLoaded = LoadBatch();
+    const bool allWritten = WriteOutputs();
+    std::fputs(summary_.Line().c_str(), messages_);
+    return allLoaded && allWritten ? kExitLoaded : kExitIncomplete;
+  }
+
+ private:
+  bool OpenStreamedOutputs() {
+    if (!options_.dumpPath.empty() && !OpenStreamed(dump_, options_.dumpPath)) return false;
+    if (streaming_ && !options_.csvPath.empty()) {
+      if (!OpenStreamed(csv_, options_.csvPath)) return false;
+      csv_.Append(CsvHeaderLine());
+    }
+    return true;
+  }
+
+  bool OpenStreamed(StreamedOutput& output, const std::string& path) {
+    const WriteResult opened = output.Open(path);
+    if (!opened.ok) ReportWriteFailure(path, opened.reason);
+    return opened.ok;
+  }
+
+  LoaderHooks Hooks() {
+    LoaderHooks hooks;
+    if (dump_.IsOpen()) {
+      hooks.onDumpLine = [this](std::string_view line) {
+        dump_.Append(line);
+        dump_.Append(kLineEnd);
+      };
+    }
+    hooks.onRecord = [this](FrameKind kind, int count, const TelemetryRecord& record) {
+      summary_.NoteRecord(record.RxTime);
+      atPosition_.Offer(kind, count, record);
+      if (kind == FrameKind::Long && csv_.IsOpen()) {
+        csv_.Append(CsvRecordLine(record, decimalMark_));
+      }
+    };
+    return hooks;
+  }
+
+  // One batch, as the window's open command runs it: the counters start at 0 once, the files
+  // load in order, and the first file that does not load completely ends the batch.
+  bool LoadBatch() {
+    StartBatch(state_);
+    const LoaderHooks hooks = Hooks();
+    const ReadMode mode = streaming_ ? ReadMode::Streamed : ReadMode::WholeFile;
+    for (const std::string& path : options_.captures) {
+      state_.InputPath = path;
+      const LoadOutcome outcome = LoadCaptureFile(state_, path, hooks, mode);
+      summary_.AddFile(outcome);
+      if (!outcome.ok()) {
+        Message(DescribeLoadFailure(outcome));
+        return false;
+      }
+      // The window shows the record at the scroll position after every file that loaded.
+      screen_.ShowRecords(atPosition_.ShortRecord(), atPosition_.LongRecord(), decimalMark_);
+    }
+    return true;
+  }
+
+  bool WriteOutputs() {
+    bool written = true;
+    if (dump_.IsOpen()) written &= FinishStreamed(dump_, options_.dumpPath);
+    if (!options_.csvPath.empty()) {
+      if (csv_.IsOpen()) {
+        written &= FinishStreamed(csv_, options_.csvPath);
+      } else {
+        written &= WriteWhole(options_.csvPath, BuildCsvTable(state_, decimalMark_));
+      }
+    }
+    if (!options_.reportPath.empty()) {
+      written &= WriteWhole(options_.reportPath, BuildTelemetryReport(screen_.ReportLines()));
+    }
+    return written;
+  }
+
+  bool FinishStreamed(StreamedOutput& output, const std::string& path) {
+    const WriteResult result = output.Finish();
+    if (!result.ok) ReportWriteFailure(path, result.reason);
+    return result.ok;
+  }
+
+  bool WriteWhole(const std::string& path, std::string_view bytes) {
+    const WriteResult result = WriteWholeOutput(path, bytes);
+    if (!result.ok) ReportWriteFailure(path, result.reason);
+    return result.ok;
+  }
+
+  void ReportWriteFailure(const std::string& path, const std::string& reason) {
+    Message("Cannot write \"" + path + "\": " + reason + ".");
+  }
+
+  void Message(const std::string& text) {
+    std::fputs(kProgramName.data(), messages_);
+    std::fputs(": ", messages_);
+    std::fputs(text.c_str(), messages_);
+    std::fputc('\n', messages_);
+  }
+
+  const DecodeOptions& options_;
+  const char decimalMark_;
+  std::FILE* const messages_;
+  const bool streaming_;
+  SharedState state_;
+  RecordsAtPosition atPosition_;
+  ScreenValues screen_;
+  RunSummary summary_;
+  StreamedOutput dump_;
+  StreamedOutput csv_;
+};
+
+}  // namespace
+
+int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages) {
+  return DecodeRun(options, decimalMark, messages).Run();
+}
+
+}  // namespace quorvane::cli

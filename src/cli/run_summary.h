@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "capture/capture_loader.h"
+
+namespace quorvane::cli {
+
+// What a run reports on standard error when it ends: how much it read and the time span of the
+// records it decoded.
+class RunSummary {
+ public:
+  explicit RunSummary(std::size_t filesGiven) : filesGiven_(filesGiven) {}
+
+  void AddFile(const LoadOutcome& outcome);
+  // Every decoded record passes here, in decoding order.
+  void NoteRecord(const std::string& rxTime);
+  std::string Line() const;
+
+ private:
+  std::size_t filesGiven_;
+  std::size_t filesLoaded_ = 0;
+  LoadCounters totals_;
+  long long records_ = 0;
+  std::string firstRxTime_;
+  std::string lastRxTime_;
+};
+
+}  // namespace quorvane::cli
