@@ -1,0 +1,61 @@
+#include "commands/config_file.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+namespace quorvane {
+namespace {
+
+// Only blanks are trimmed: a tab before "=" stays part of the key, which then matches nothing.
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  std::ranges::transform(upper, upper.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return upper;
+}
+
+void ApplyLine(std::string_view line, ConfigSettings& settings) {
+  if (line.empty() || line.front() == '#') return;
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return;
+  const std::string key = UpperAscii(TrimBlanks(line.substr(0, equals)));
+  const std::string_view value = TrimBlanks(line.substr(equals + 1));
+  if (key == "IMAGE_PATH") {
+    settings.imagePath = std::string(value);
+  } else if (key == "SCREENSHOT") {
+    settings.showScreenshotButton = UpperAscii(value) == "YES";
+  }
+}
+
+}  // namespace
+
+ConfigSettings ParseConfigText(std::string_view text) {
+  ConfigSettings settings;
+  while (!text.empty()) {
+    const std::size_t end = text.find_first_of("\r\n");
+    ApplyLine(text.substr(0, end), settings);
+    if (end == std::string_view::npos) break;
+    const std::size_t next =
+        (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2 : end + 1;
+    text.remove_prefix(next);
+  }
+  return settings;
+}
+
+ConfigSettings ReadConfigFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return {};
+  std::ostringstream contents;
+  contents << file.rdbuf();
+  return ParseConfigText(contents.str());
+}
+
+}  // namespace quorvane

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+// What conf.ini sets; an unset field leaves the program's default alone.
+struct ConfigSettings {
+  std::optional<std::string> imagePath;
+  std::optional<bool> showScreenshotButton;
+};
+
+// Lines end in CR LF, LF or CR. Empty lines and lines with "#" in the first column are
+// skipped. The key is the text before the first "=", trimmed of blanks only and compared
+// without regard to case; the value is the text after it, trimmed the same way. The value of
+// IMAGE_PATH keeps its case (file names are case-sensitive here); SCREENSHOT is on only for
+// "YES" in any case. The last line of a key wins; anything not understood is passed over.
+ConfigSettings ParseConfigText(std::string_view text);
+
+// Reads and parses the file; a missing or unreadable file gives no settings.
+ConfigSettings ReadConfigFile(const std::string& path);
+
+}  // namespace quorvane

@@ -1,0 +1,57 @@
+#include "commands/csv_table.h"
+
+#include <algorithm>
+
+#include "telemetry/channel_catalogue.h"
+#include "telemetry/value_text.h"
+
+namespace quorvane {
+namespace {
+
+constexpr int kFirstLongChannel = 10;
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+std::string CsvField(std::string_view text) {
+  if (text.find_first_of(";\"\r\n") == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string CsvHeaderLine() {
+  std::string line = "time;";
+  for (int channel = kFirstLongChannel; channel < kChannelCount; ++channel) {
+    line += CsvField(Channel(channel).caption);
+    line += ';';
+  }
+  line += kLineEnd;
+  return line;
+}
+
+std::string CsvRecordLine(const TelemetryRecord& record, char decimalMark) {
+  std::string line = CsvField(record.RxTime);
+  line += ';';
+  for (int channel = kFirstLongChannel; channel < kChannelCount; ++channel) {
+    line += FormatFixed2(record.Values[static_cast<std::size_t>(channel)], decimalMark);
+    line += ';';
+  }
+  line += kLineEnd;
+  return line;
+}
+
+std::string BuildCsvTable(const SharedState& state, char decimalMark) {
+  std::string table = CsvHeaderLine();
+  const int last = std::min(state.LongCount, static_cast<int>(state.LongRecords.size()));
+  for (int position = 1; position <= last; ++position) {
+    table += CsvRecordLine(state.LongRecords[static_cast<std::size_t>(position - 1)], decimalMark);
+  }
+  return table;
+}
+
+}  // namespace quorvane

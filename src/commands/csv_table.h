@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+#include "telemetry/shared_state.h"
+
+namespace quorvane {
+
+// The long-frame table: "time;" and the captions of channels 10..90, then one line per long
+// record with its reception time and the 81 values in "0.00". Every field is followed by ";"
+// and every line ends with CR LF.
+std::string CsvHeaderLine();
+std::string CsvRecordLine(const TelemetryRecord& record, char decimalMark);
+// Header and records 1..LongCount (never past the table's last slot).
+std::string BuildCsvTable(const SharedState& state, char decimalMark);
+
+// A field that holds ";", a double quote, CR or LF is quoted with inner quotes doubled.
+std::string CsvField(std::string_view text);
+
+}  // namespace quorvane

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorvane {
+
+struct WriteResult {
+  bool ok = true;
+  std::string reason;  // the system's reason when not ok
+};
+
+// Writes the bytes to a temporary file beside `path` and renames it over `path`, so a failed
+// write never leaves a half-written file under the final name.
+WriteResult WriteFileReplacing(const std::string& path, std::string_view bytes);
+
+}  // namespace quorvane

@@ -1,0 +1,84 @@
+#include "telemetry/frame_decoder.h"
+
+#include <cstdio>
+
+#include "capture/byte_readers.h"
+#include "telemetry/frame_layout.h"
+
+namespace quorvane {
+namespace {
+
+// The scale is a multiplication in double precision, not a division by 100000, which differs
+// in the last bit for many inputs.
+constexpr double kPositionScale = 0.00001;
+
+double ReadField(std::span<const std::uint8_t> frame, FieldReader reader, int position) {
+  switch (reader) {
+    case FieldReader::Byte:
+      return frame[static_cast<std::size_t>(position)];
+    case FieldReader::U16:
+      return ReadU16BE(frame, position);
+    case FieldReader::S32Scaled:
+      return ReadS32BE(frame, position) * kPositionScale;
+    case FieldReader::U32:
+      return ReadU32BE(frame, position);
+    case FieldReader::F32:
+      return ReadF32BE(frame, position);
+    case FieldReader::S8:
+      return ReadS8(frame, position);
+    case FieldReader::FlagByte:
+      break;
+  }
+  return 0;
+}
+
+void FillChannels(std::span<const std::uint8_t> frame, FrameKind kind, TelemetryRecord& record) {
+  for (const FieldRow& row : FrameLayout(kind)) {
+    for (int k = 0; k < row.count; ++k) {
+      const int position = row.position + k * row.stride;
+      if (row.reader == FieldReader::FlagByte) {
+        const std::uint8_t flags = frame[static_cast<std::size_t>(position)];
+        for (int bit = 7; bit >= 0; --bit)
+          record.Values[row.firstChannel + 7 - bit] = FlagBit(flags, bit);
+      } else {
+        record.Values[row.firstChannel + k] = ReadField(frame, row.reader, position);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatObcTime(std::span<const std::uint8_t> frame) {
+  const auto at = [&](int offset) {
+    return static_cast<unsigned>(frame[kObcTimePosition + offset]);
+  };
+  char text[40];
+  std::snprintf(text, sizeof text, "%u/%02u/%02u %02u:%02u:%02u", 2000 + at(0), at(1), at(2), at(3),
+                at(4), at(5));
+  return text;
+}
+
+DecodeStatus DecodeFrame(SharedState& state, FrameKind kind) {
+  const bool isShort = kind == FrameKind::Short;
+  const int count = RecordCount(state, kind);
+  auto& table = isShort ? state.ShortRecords : state.LongRecords;
+  if (state.RecordCapacity > 0 && count >= state.RecordCapacity) return DecodeStatus::TableFull;
+
+  TelemetryRecord& record =
+      state.RecordCapacity > 0 ? table[static_cast<std::size_t>(count)] : table.front();
+  if (isShort) {
+    state.ShortCount = count + 1;
+  } else {
+    state.LongCount = count + 1;
+  }
+  record.RxTime = state.LastRxTime;
+  record.ObcTime = FormatObcTime(state.FrameBytes);
+  FillChannels(state.FrameBytes, kind, record);
+  return DecodeStatus::Stored;
+}
+
+DecodeStatus DecodeShortFrame(SharedState& state) { return DecodeFrame(state, FrameKind::Short); }
+DecodeStatus DecodeLongFrame(SharedState& state) { return DecodeFrame(state, FrameKind::Long); }
+
+}  // namespace quorvane

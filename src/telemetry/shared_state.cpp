@@ -1,0 +1,37 @@
+#include "telemetry/shared_state.h"
+
+namespace quorvane {
+
+SharedState::SharedState(int recordCapacity)
+    : RecordCapacity(recordCapacity),
+      ShortRecords(recordCapacity > 0 ? recordCapacity : 1),
+      LongRecords(recordCapacity > 0 ? recordCapacity : 1),
+      FrameBytes(kInitialFrameBufferSize, 0) {}
+
+void StartBatch(SharedState& state) {
+  state.ShortCount = 0;
+  state.LongCount = 0;
+}
+
+FrameKind FrameKindOfChannel(int channel) {
+  return channel < 10 ? FrameKind::Short : FrameKind::Long;
+}
+
+int RecordCount(const SharedState& state, FrameKind kind) {
+  return kind == FrameKind::Short ? state.ShortCount.value_or(0) : state.LongCount;
+}
+
+std::string RecordCountText(const SharedState& state, FrameKind kind) {
+  if (kind == FrameKind::Short && !state.ShortCount) return {};
+  return std::to_string(RecordCount(state, kind));
+}
+
+const TelemetryRecord* RecordAt(const SharedState& state, FrameKind kind, int position) {
+  const auto& table = kind == FrameKind::Short ? state.ShortRecords : state.LongRecords;
+  // A streaming table keeps no addressable history.
+  if (state.RecordCapacity == 0) return nullptr;
+  if (position < 1 || position > static_cast<int>(table.size())) return nullptr;
+  return &table[static_cast<std::size_t>(position - 1)];
+}
+
+}  // namespace quorvane

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the sanitizer build of the core and the command-line
+# decoder, a short fuzz run of the capture loader, then the full build with the window tests.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j2
+ctest --preset sanitize -j2
+
+if [ -x fuzz/run_short.sh ]; then fuzz/run_short.sh; fi
+
+cmake --preset default >/dev/null
+cmake --build --preset default -j2
+ctest --preset default -j2

@@ -1,0 +1,236 @@
+#include "capture/capture_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/frame_builder.h"
+
+namespace quorvane {
+namespace {
+
+using testing::Bytes;
+using testing::Capture;
+using testing::FrameChunk;
+using testing::HexBytes;
+using testing::TextTimeTag;
+
+struct Loaded {
+  LoadOutcome outcome;
+  std::vector<std::string> dump;
+};
+
+Loaded Load(SharedState& state, const Bytes& bytes) {
+  Loaded loaded;
+  LoaderHooks hooks;
+  hooks.onDumpLine = [&](std::string_view line) { loaded.dump.emplace_back(line); };
+  loaded.outcome = LoadCaptureBytes(state, bytes, hooks);
+  return loaded;
+}
+
+TEST(CaptureLoader, DumpsAChunkWithoutItsLastByte) {
+  SharedState state;
+  const Loaded loaded = Load(state, HexBytes("C0 00 41 42 C0"));
+  ASSERT_EQ(loaded.dump.size(), 1u);
+  EXPECT_EQ(loaded.dump[0], "002 | 00 41 ");
+  EXPECT_EQ(state.FrameLength, 2);
+  EXPECT_EQ(state.FrameBytes[1], 0x00);
+  EXPECT_EQ(state.FrameBytes[2], 0x41);
+  EXPECT_EQ(state.FrameBytes[3], 0x00) << "the last byte is never stored";
+}
+
+TEST(CaptureLoader, KeepsOldBytesAboveTheFrameLength) {
+  SharedState state;
+  Load(state, HexBytes("C0 01 02 03 04 C0 05 06 C0"));
+  EXPECT_EQ(state.FrameLength, 1);
+  EXPECT_EQ(state.FrameBytes[1], 0x05);
+  EXPECT_EQ(state.FrameBytes[2], 0x02);
+  EXPECT_EQ(state.FrameBytes[3], 0x03);
+}
+
+TEST(CaptureLoader, ChunkOfOneByteIsDumpedAsAnEmptyLine) {
+  SharedState state;
+  const Loaded loaded = Load(state, HexBytes("C0 09 41 42 C0 07 C0"));
+  // The one-byte chunk after a time tag does not read the 09 left in the buffer.
+  ASSERT_EQ(loaded.dump.size(), 1u);
+  EXPECT_EQ(loaded.dump[0], "000 | ");
+  EXPECT_EQ(state.LastRxTime, "A");
+}
+
+struct TimeTagCase {
+  const char* name;
+  Bytes chunk;
+  std::string expected;
+};
+
+class TimeTagTest : public ::testing::TestWithParam<TimeTagCase> {};
+
+TEST_P(TimeTagTest, SetsTheReceptionTime) {
+  SharedState state;
+  state.LastRxTime = "before";
+  const Loaded loaded = Load(state, Capture({GetParam().chunk}));
+  EXPECT_TRUE(loaded.dump.empty()) << "a time tag is never dumped";
+  EXPECT_EQ(state.LastRxTime, GetParam().expected);
+}
+
+Bytes Chunk(std::initializer_list<std::uint8_t> head, std::string_view text) {
+  Bytes chunk(head);
+  chunk.insert(chunk.end(), text.begin(), text.end());
+  return chunk;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tags, TimeTagTest,
+    ::testing::Values(
+        TimeTagCase{"TwentyOneBytes", TextTimeTag("2018-12-09 13:45:07"), "2018-12-09 13:45:07"},
+        TimeTagCase{"LongerIsCut", TextTimeTag("2018-12-09 13:45:07.123456"),
+                    "2018-12-09 13:45:07"},
+        TimeTagCase{"TwoBytesGiveEmpty", HexBytes("09 41"), ""},
+        TimeTagCase{"ShortText", TextTimeTag("12:00"), "12:00"},
+        // 0x0176202689 47 ms = 2020-12-01 21:12:45.127 UTC, as gr-satellites writes it.
+        TimeTagCase{"BinaryMilliseconds", HexBytes("09 00 00 01 76 20 26 89 47"),
+                    "2020-12-01 21:12:45"},
+        // Nine bytes that are no plausible time stay text: 8 bytes after the 09, last dropped.
+        TimeTagCase{"NineBytesOfText", Chunk({9}, "ABCDEFGH"), "ABCDEFG"},
+        TimeTagCase{"LengthOfAShortFrame",
+                    [] {
+                      Bytes tag = FrameChunk::Short().Set(1, {9, 'x', 'y'}).bytes();
+                      return tag;
+                    }(),
+                    std::string("xy") + std::string(17, '\0')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CaptureLoader, DecodesShortAndLongFramesWithTheLastTime) {
+  SharedState state;
+  StartBatch(state);
+  const Loaded loaded =
+      Load(state, Capture({FrameChunk::Short().bytes(), TextTimeTag("2018-12-09 13:45:07"),
+                           FrameChunk::Long().bytes(), HexBytes("00 01 02")}));
+  EXPECT_TRUE(loaded.outcome.ok());
+  EXPECT_EQ(state.ShortCount, 1);
+  EXPECT_EQ(state.LongCount, 1);
+  EXPECT_EQ(state.ShortRecords[0].RxTime, "") << "decoded before any time tag";
+  EXPECT_EQ(state.LongRecords[0].RxTime, "2018-12-09 13:45:07");
+  ASSERT_EQ(loaded.dump.size(), 3u);
+  EXPECT_EQ(loaded.dump[0].substr(0, 6), "097 | ");
+  EXPECT_EQ(loaded.dump[1].substr(0, 6), "214 | ");
+  EXPECT_EQ(loaded.outcome.counters.chunks, 4);
+  EXPECT_EQ(loaded.outcome.counters.timeTags, 1);
+  EXPECT_EQ(loaded.outcome.counters.framesDumped, 3);
+}
+
+TEST(CaptureLoader, FrameHoldingAnEscapedDataPairStaysDecodable) {
+  // Data bytes DB DC inside a short frame travel as DB DD DC; they must not merge into C0.
+  SharedState state;
+  StartBatch(state);
+  const Loaded loaded = Load(state, Capture({FrameChunk::Short().Set(61, {0xDB, 0xDC}).bytes()}));
+  EXPECT_EQ(state.ShortCount, 1);
+  EXPECT_EQ(state.ShortRecords[0].Values[9], 0xDBDC);
+  ASSERT_EQ(loaded.dump.size(), 1u);
+  EXPECT_EQ(loaded.dump[0].substr(0, 3), "097");
+}
+
+TEST(CaptureLoader, LongChunksAreDumpedAndLoadingGoesOn) {
+  SharedState state;
+  StartBatch(state);
+  Bytes huge(700, 0x11);
+  const Loaded loaded = Load(state, Capture({huge, FrameChunk::Short().bytes()}));
+  EXPECT_TRUE(loaded.outcome.ok());
+  ASSERT_EQ(loaded.dump.size(), 2u);
+  EXPECT_EQ(loaded.dump[0].substr(0, 6), "699 | ");
+  EXPECT_EQ(loaded.dump[0].size(), 6u + 3 * 699);
+  EXPECT_EQ(state.ShortCount, 1);
+}
+
+TEST(CaptureLoader, FullTableStopsAtTheFrameThatDoesNotFit) {
+  SharedState state(2);
+  StartBatch(state);
+  const Bytes frame = FrameChunk::Long().Set(28, {7}).bytes();
+  const Loaded loaded = Load(
+      state, Capture({frame, frame, TextTimeTag("later"), frame, FrameChunk::Short().bytes()}));
+  EXPECT_EQ(loaded.outcome.status, LoadStatus::LongTableFull);
+  EXPECT_EQ(state.LongCount, 2) << "the counter never points past the table";
+  EXPECT_EQ(loaded.dump.size(), 3u) << "the third frame is dumped before it fails";
+  EXPECT_FALSE(state.ShortCount.value_or(0)) << "nothing after the stop is loaded";
+  EXPECT_EQ(state.LastRxTime, "later");
+}
+
+TEST(CaptureLoader, ExactlyAFullTableLoadsNormally) {
+  SharedState state(3);
+  StartBatch(state);
+  const Bytes frame = FrameChunk::Short().bytes();
+  EXPECT_TRUE(Load(state, Capture({frame, frame, frame})).outcome.ok());
+  EXPECT_EQ(state.ShortCount, 3);
+}
+
+TEST(CaptureLoader, ReceptionTimeCarriesOverFromFileToFile) {
+  SharedState state;
+  StartBatch(state);
+  const auto first =
+      testing::WriteTempFile("first.kss", Capture({TextTimeTag("2018-12-09 10:00:00")}));
+  const auto second = testing::WriteTempFile("second.kss", Capture({FrameChunk::Long().bytes()}));
+  EXPECT_TRUE(LoadCaptureFile(state, first, {}).ok());
+  EXPECT_TRUE(LoadCaptureFile(state, second, {}).ok());
+  EXPECT_EQ(state.LongRecords[0].RxTime, "2018-12-09 10:00:00");
+}
+
+TEST(CaptureLoader, StreamedReadingGivesTheSameRecordsAndDump) {
+  Bytes bytes = Capture(
+      {TextTimeTag("2018-12-09 10:00:00"), FrameChunk::Long().Set(90, {0x3F, 0x80}).bytes()});
+  // Large enough to span several read blocks.
+  while (bytes.size() < (3u << 20))
+    bytes.insert(bytes.end(), bytes.begin() + 1, bytes.begin() + 260);
+  const auto path = testing::WriteTempFile("streamed.kss", bytes);
+
+  std::vector<std::string> whole, streamed;
+  SharedState a, b(0);
+  StartBatch(a);
+  StartBatch(b);
+  LoaderHooks hooksA{[&](std::string_view l) { whole.emplace_back(l); }, {}};
+  int records = 0;
+  LoaderHooks hooksB{[&](std::string_view l) { streamed.emplace_back(l); },
+                     [&](FrameKind, int count, const TelemetryRecord& r) {
+                       records = count;
+                       EXPECT_EQ(r.Values[41], 1.0);
+                     }};
+  a.RecordCapacity = 1000000;
+  a.LongRecords.resize(1000000);
+  EXPECT_TRUE(LoadCaptureFile(a, path, hooksA).ok());
+  EXPECT_TRUE(LoadCaptureFile(b, path, hooksB, ReadMode::Streamed).ok());
+  EXPECT_EQ(whole, streamed);
+  EXPECT_EQ(records, a.LongCount);
+  EXPECT_GT(records, 10000);
+}
+
+TEST(CaptureLoader, MissingFileIsReportedAndNotCreated) {
+  SharedState state;
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "quorvane-no-such-capture.kss").string();
+  std::filesystem::remove(path);
+  const LoadOutcome outcome = LoadCaptureFile(state, path, {});
+  EXPECT_EQ(outcome.status, LoadStatus::Unreadable);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  const std::string message = DescribeLoadFailure(outcome);
+  EXPECT_NE(message.find(path), std::string::npos);
+  EXPECT_NE(message.find("No such file or directory"), std::string::npos);
+}
+
+TEST(CaptureLoader, DirectoryIsUnreadable) {
+  SharedState state;
+  const LoadOutcome outcome =
+      LoadCaptureFile(state, std::filesystem::temp_directory_path().string(), {});
+  EXPECT_EQ(outcome.status, LoadStatus::Unreadable);
+  EXPECT_NE(DescribeLoadFailure(outcome).find("Is a directory"), std::string::npos);
+}
+
+TEST(CaptureLoader, DescribesAFullTable) {
+  LoadOutcome outcome;
+  outcome.status = LoadStatus::ShortTableFull;
+  outcome.path = "/passes/a.kss";
+  const std::string message = DescribeLoadFailure(outcome);
+  EXPECT_NE(message.find("/passes/a.kss"), std::string::npos);
+  EXPECT_NE(message.find("short-frame record table is full"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvane

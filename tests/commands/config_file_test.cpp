@@ -1,0 +1,53 @@
+#include "commands/config_file.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+struct ConfigCase {
+  const char* name;
+  const char* text;
+  std::optional<std::string> imagePath;
+  std::optional<bool> screenshot;
+};
+
+class ConfigFileTest : public ::testing::TestWithParam<ConfigCase> {};
+
+TEST_P(ConfigFileTest, AppliesTheLinesItUnderstands) {
+  const ConfigSettings settings = ParseConfigText(GetParam().text);
+  EXPECT_EQ(settings.imagePath, GetParam().imagePath);
+  EXPECT_EQ(settings.showScreenshotButton, GetParam().screenshot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ConfigFileTest,
+    ::testing::Values(
+        ConfigCase{"Empty", "", std::nullopt, std::nullopt},
+        ConfigCase{"Example", "# shots\r\nIMAGE_PATH = /data/Shots/\r\nscreenshot = yes\r\n",
+                   "/data/Shots/", true},
+        ConfigCase{"YesInAnyCase", "SCREENSHOT=Yes", std::nullopt, true},
+        ConfigCase{"No", "SCREENSHOT=no", std::nullopt, false},
+        ConfigCase{"EmptyValueHides", "SCREENSHOT=", std::nullopt, false},
+        ConfigCase{"OtherTextHides", "SCREENSHOT = yes please", std::nullopt, false},
+        ConfigCase{"CommentOnlyInFirstColumn", " #IMAGE_PATH=/a/\n#IMAGE_PATH=/b/", std::nullopt,
+                   std::nullopt},
+        ConfigCase{"BlankHashWithEqualsIsNoKey", " # x = 1\nIMAGE_PATH=/c/", "/c/", std::nullopt},
+        ConfigCase{"TabBeforeEqualsMatchesNothing", "IMAGE_PATH\t= /d/", std::nullopt,
+                   std::nullopt},
+        ConfigCase{"OnlyFirstEqualsSeparates", "image_path = c:\\a=b\\", "c:\\a=b\\", std::nullopt},
+        ConfigCase{"LastLineWins", "IMAGE_PATH=/one/\r\nIMAGE_PATH=/two/", "/two/", std::nullopt},
+        ConfigCase{"LineWithoutEqualsChangesNothing", "IMAGE_PATH=/one/\nIMAGE_PATH\n", "/one/",
+                   std::nullopt},
+        ConfigCase{"LoneCrEndsLines", "IMAGE_PATH=/cr/\rSCREENSHOT=YES", "/cr/", true},
+        ConfigCase{"UnknownKeyIgnored", "COLOR=red", std::nullopt, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConfigFile, MissingFileGivesNoSettings) {
+  const ConfigSettings settings = ReadConfigFile("/nonexistent-dir/conf.ini");
+  EXPECT_FALSE(settings.imagePath);
+  EXPECT_FALSE(settings.showScreenshotButton);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,73 @@
+#include "commands/csv_table.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+std::vector<std::string> Fields(std::string_view line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t semi = line.find(';'); semi != std::string_view::npos;
+       semi = line.find(';', start)) {
+    fields.emplace_back(line.substr(start, semi - start));
+    start = semi + 1;
+  }
+  EXPECT_EQ(line.substr(start), "\r\n") << "every line ends with ';' before CR LF";
+  return fields;
+}
+
+TEST(CsvTable, HeaderHoldsTimeAndTheLongChannelCaptions) {
+  const std::string header = CsvHeaderLine();
+  const auto fields = Fields(header);
+  ASSERT_EQ(fields.size(), 82u);
+  EXPECT_EQ(fields[0], "time");
+  EXPECT_EQ(fields[1], "Firmware Version");
+  EXPECT_EQ(fields[35], "est Attitude q4");
+  EXPECT_EQ(fields[81], "Boom Release trial");
+  EXPECT_EQ(header.substr(0, 30), "time;Firmware Version;Position");
+}
+
+TEST(CsvTable, RecordLineWritesTimeAndValuesInZeroPointZeroZero) {
+  TelemetryRecord record;
+  record.RxTime = "2018-12-09 13:45:07";
+  record.Values[0] = 42;  // a short-frame channel never appears
+  record.Values[10] = 1;
+  record.Values[12] = -2.5;
+  record.Values[21] = 1;
+  record.Values[90] = 0.006;
+  const auto fields = Fields(CsvRecordLine(record, ','));
+  ASSERT_EQ(fields.size(), 82u);
+  EXPECT_EQ(fields[0], "2018-12-09 13:45:07");
+  EXPECT_EQ(fields[1], "1,00");
+  EXPECT_EQ(fields[2], "0,00");
+  EXPECT_EQ(fields[3], "-2,50");
+  EXPECT_EQ(fields[12], "1,00");
+  EXPECT_EQ(fields[81], "0,01");
+  EXPECT_EQ(Fields(CsvRecordLine(record, '.'))[1], "1.00");
+}
+
+TEST(CsvTable, QuotesOnlyFieldsThatNeedIt) {
+  EXPECT_EQ(CsvField("12:00:00"), "12:00:00");
+  EXPECT_EQ(CsvField("a;b"), "\"a;b\"");
+  EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+  EXPECT_EQ(CsvField("a\r\nb"), "\"a\r\nb\"");
+  EXPECT_EQ(CsvField(""), "");
+}
+
+TEST(CsvTable, TableHoldsTheLongRecordsUpToTheCount) {
+  SharedState state;
+  StartBatch(state);
+  EXPECT_EQ(BuildCsvTable(state, '.'), CsvHeaderLine()) << "no long record: header alone";
+  state.LongRecords[0].RxTime = "first";
+  state.LongRecords[1].RxTime = "second";
+  state.LongRecords[2].RxTime = "stale";
+  state.LongCount = 2;
+  const std::string table = BuildCsvTable(state, '.');
+  EXPECT_EQ(table, CsvHeaderLine() + CsvRecordLine(state.LongRecords[0], '.') +
+                       CsvRecordLine(state.LongRecords[1], '.'));
+  EXPECT_EQ(table.find("stale"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quorvane

@@ -1,0 +1,41 @@
+#include "commands/export_paths.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvane {
+namespace {
+
+struct PathCase {
+  const char* input;
+  const char* csv;
+};
+
+class ExportPathTest : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ExportPathTest, ReplacesTheLastExtensionOfTheFileName) {
+  EXPECT_EQ(ExportPath(GetParam().input, "csv"), GetParam().csv);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ExportPathTest,
+                         ::testing::Values(PathCase{"/passes/orbit12.kss", "/passes/orbit12.csv"},
+                                           PathCase{"/sat.data/orbit12.kss",
+                                                    "/sat.data/orbit12.csv"},
+                                           PathCase{"/passes/orbit.12.kss", "/passes/orbit.12.csv"},
+                                           PathCase{"/sat.data/orbit12", "/sat.data/orbit12.csv"},
+                                           PathCase{"orbit12", "orbit12.csv"},
+                                           PathCase{"/my passes/a b.kss", "/my passes/a b.csv"}));
+
+TEST(BitmapPath, PrefixesImagePathUnchanged) {
+  EXPECT_EQ(BitmapPath("/shots/", "/passes/orbit12.kss"), "/shots/orbit12.bmp");
+  EXPECT_EQ(BitmapPath("/shots", "/passes/orbit12.kss"), "/shotsorbit12.bmp");
+  EXPECT_EQ(BitmapPath("/shots/", "/passes/orbit.12.kss"), "/shots/orbit.12.bmp");
+  EXPECT_EQ(BitmapPath("/shots/", "/passes.d/orbit12"), "/shots/orbit12.bmp");
+}
+
+TEST(ConvertedPicturePath, ReplacesEveryBmp) {
+  EXPECT_EQ(ConvertedPicturePath("/shots/orbit12.bmp"), "/shots/orbit12.png");
+  EXPECT_EQ(ConvertedPicturePath("/bmp/x.bmp"), "/png/x.png");
+}
+
+}  // namespace
+}  // namespace quorvane
