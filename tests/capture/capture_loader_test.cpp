@@ -175,11 +175,11 @@ TEST(CaptureLoader, ReceptionTimeCarriesOverFromFileToFile) {
 }
 
 TEST(CaptureLoader, StreamedReadingGivesTheSameRecordsAndDump) {
-  Bytes bytes = Capture(
+  const Bytes unit = Capture(
       {TextTimeTag("2018-12-09 10:00:00"), FrameChunk::Long().Set(90, {0x3F, 0x80}).bytes()});
   // Large enough to span several read blocks.
-  while (bytes.size() < (3u << 20))
-    bytes.insert(bytes.end(), bytes.begin() + 1, bytes.begin() + 260);
+  Bytes bytes;
+  while (bytes.size() < (3u << 20)) bytes.insert(bytes.end(), unit.begin(), unit.end());
   const auto path = testing::WriteTempFile("streamed.kss", bytes);
 
   std::vector<std::string> whole, streamed;
