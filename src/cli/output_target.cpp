@@ -52,7 +52,7 @@ WriteResult StreamedOutput::Open(const std::string& path) {
   switch (kind_) {
     case OutputKind::StandardOutput:
       file_ = stdout;
-      return {};
+      break;
     case OutputKind::InPlace:
       file_ = std::fopen(path.c_str(), "wb");
       break;
@@ -62,20 +62,29 @@ WriteResult StreamedOutput::Open(const std::string& path) {
       break;
   }
   if (!file_) return Failure(errno);
-  std::setvbuf(file_, nullptr, _IOFBF, kStreamBufferSize);
+  buffer_.reserve(kStreamBufferSize + kStreamBufferSize / 4);
   return {};
 }
 
 void StreamedOutput::Append(std::string_view bytes) {
   if (!file_ || firstError_ != 0) return;
-  errno = 0;
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    firstError_ = errno ? errno : EIO;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kStreamBufferSize) FlushBuffer();
+}
+
+void StreamedOutput::FlushBuffer() {
+  if (file_ && firstError_ == 0 && !buffer_.empty()) {
+    errno = 0;
+    if (std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
+      firstError_ = errno ? errno : EIO;
+    }
   }
+  buffer_.clear();
 }
 
 WriteResult StreamedOutput::Finish() {
   if (!file_) return Failure(EBADF);
+  FlushBuffer();
   errno = 0;
   int error = firstError_;
   if (kind_ == OutputKind::StandardOutput) {
@@ -102,6 +111,7 @@ WriteResult StreamedOutput::Finish() {
 
 void StreamedOutput::Discard() {
   if (!file_) return;
+  buffer_.clear();
   if (kind_ == OutputKind::StandardOutput) {
     std::fflush(file_);
   } else {

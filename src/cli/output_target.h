@@ -36,11 +36,14 @@ class StreamedOutput {
 
  private:
   void Discard();
+  void FlushBuffer();
 
   std::string path_;
   std::string temporaryPath_;
   OutputKind kind_ = OutputKind::Replaced;
   std::FILE* file_ = nullptr;
+  // Small appends collect here and reach the file in large blocks.
+  std::string buffer_;
   int firstError_ = 0;
 };
 
