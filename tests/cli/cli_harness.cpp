@@ -1,0 +1,151 @@
+#include "cli_harness.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace quorvane::testing {
+namespace {
+
+std::filesystem::path ScratchRoot() {
+  return std::filesystem::temp_directory_path() /
+         ("quorvane-cli-tests-" + std::to_string(::getpid()));
+}
+
+// Removes the scratch directory of this test process once all its tests have run.
+class ScratchCleanup : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(ScratchRoot(), ignored);
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const kScratchCleanup =
+    ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
+}  // namespace
+
+std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+std::vector<std::string> SplitCrLfLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));  // an unterminated last line shows up as such
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+CliRun RunDecoder(const std::vector<std::string>& arguments,
+                  const std::map<std::string, std::string>& environment) {
+  const auto root = ScratchRoot();
+  std::filesystem::create_directories(root);
+  const auto outPath = root / "run.stdout";
+  const auto errPath = root / "run.stderr";
+
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) ::_exit(127);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) ::unsetenv(name);
+    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+    std::vector<char*> argv;
+    std::string program = QUORVANE_DECODE_PATH;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  CliRun run;
+  int status = 0;
+  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    run.exitCode = WEXITSTATUS(status);
+  }
+  run.out = ReadFileBytes(outPath);
+  run.err = ReadFileBytes(errPath);
+  return run;
+}
+
+void CliTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+  for (char& c : name) {
+    if (c == '/') c = '-';
+  }
+  dir_ = ScratchRoot() / name;
+  std::filesystem::remove_all(dir_);
+  std::filesystem::create_directories(dir_);
+}
+
+void CliTest::TearDown() { std::filesystem::remove_all(dir_); }
+
+std::string CliTest::WriteCapture(const std::string& name, const Bytes& bytes) const {
+  WriteFileBytes(dir_ / name, bytes);
+  return PathOf(name);
+}
+
+std::vector<std::string> CliTest::DirectoryEntries() const {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string ExpectedCsvRow(const std::string& rxTime, const std::map<int, std::string>& fields,
+                           char decimalMark) {
+  std::string zero = "0.00";
+  zero[1] = decimalMark;
+  std::string line = rxTime + ";";
+  for (int channel = 10; channel <= 90; ++channel) {
+    const auto field = fields.find(channel);
+    line += field == fields.end() ? zero : field->second;
+    line += ';';
+  }
+  return line;
+}
+
+std::filesystem::path GermanLocaleDirectory() {
+  static const std::filesystem::path directory = [] {
+    const auto dir = ScratchRoot() / "locales";
+    std::filesystem::create_directories(dir);
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    // localedef reports warnings with exit status 1 but still writes the locale.
+    const bool made = std::filesystem::exists(dir / "de_DE.UTF-8" / "LC_NUMERIC");
+    return (status != -1 && made) ? dir : std::filesystem::path();
+  }();
+  return directory;
+}
+
+}  // namespace quorvane::testing

@@ -1,0 +1,65 @@
+// Wrong command lines end with status 2 and the usage text; nothing is read or written.
+#include "cli_harness.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr const char* kUsageLine = "usage: quorvane-decode [OPTIONS] CAPTURE...";
+
+struct UsageCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "CAP" stands for an existing capture, "OUT" for an output
+  const char* messagePart;
+};
+
+class UsageErrorTest : public CliTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(UsageErrorTest, ExitsWithTwoAndUsageAndWritesNothing) {
+  const std::string capture = WriteCapture("pass.kss", HexBytes("C0 00 41 42 C0"));
+  std::vector<std::string> arguments;
+  for (const std::string& word : GetParam().arguments) {
+    arguments.push_back(word == "CAP" ? capture : word == "OUT" ? PathOf("out.csv") : word);
+  }
+  const CliRun run = RunDecoder(arguments);
+  EXPECT_EQ(run.exitCode, 2);
+  EXPECT_NE(run.err.find(kUsageLine), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(GetParam().messagePart), std::string::npos) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_FALSE(Exists("out.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrorTest,
+    ::testing::Values(
+        UsageCase{"NoArguments", {}, "no capture file"},
+        UsageCase{"OutputButNoCapture", {"--csv", "OUT"}, "no capture file"},
+        UsageCase{"OptionWithoutValue", {"CAP", "--csv"}, "--csv needs a value"},
+        UsageCase{"UnknownOption", {"--bogus", "CAP", "--csv", "OUT"}, "unknown option --bogus"},
+        UsageCase{"RecordZero", {"--record", "0", "--csv", "OUT", "CAP"}, "--record"},
+        UsageCase{"RecordPastTable", {"--record", "1001", "--csv", "OUT", "CAP"}, "--record"},
+        UsageCase{"RecordNotANumber", {"--record", "3x", "--csv", "OUT", "CAP"}, "--record"},
+        UsageCase{"NegativeLimit", {"--max-records", "-1", "--csv", "OUT", "CAP"}, "--max-records"},
+        UsageCase{
+            "LimitNotANumber", {"--max-records=many", "--csv", "OUT", "CAP"}, "--max-records"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(InfoOptionTest, VersionPrintsTheVersionLine) {
+  const CliRun run = RunDecoder({"--version"});
+  EXPECT_EQ(run.exitCode, 0);
+  EXPECT_EQ(run.out, "quorvane-decode 0.1\n");
+}
+
+TEST(InfoOptionTest, HelpPrintsUsageOnStandardOutput) {
+  for (const char* option : {"-h", "--help"}) {
+    const CliRun run = RunDecoder({option});
+    EXPECT_EQ(run.exitCode, 0) << option;
+    EXPECT_EQ(run.out.rfind(kUsageLine, 0), 0u) << option;
+    for (const char* documented : {"--csv FILE", "--report FILE", "--record N", "--dump FILE",
+                                   "--max-records N", "--version"}) {
+      EXPECT_NE(run.out.find(documented), std::string::npos) << documented;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::testing
