@@ -1,0 +1,16 @@
+// The window program: one main window; captures named on the command line are opened as one
+// batch, as if they had been chosen in the file dialog.
+#include <QApplication>
+
+#include "ui/main_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationDisplayName("Quorvane Telemetry Decoder");
+
+  quorvane::ui::MainWindow window(quorvane::ui::ProgramSeams());
+  window.show();
+  const QStringList captures = QApplication::arguments().mid(1);
+  if (!captures.isEmpty()) window.OpenCaptureFiles(captures);
+  return QApplication::exec();
+}

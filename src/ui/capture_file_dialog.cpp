@@ -1,0 +1,12 @@
+#include "capture_file_dialog.h"
+
+#include <QFileDialog>
+
+namespace quorvane::ui {
+
+QStringList QtCaptureFileDialog::ChooseCaptureFiles(QWidget* parent) {
+  return QFileDialog::getOpenFileNames(parent, QString(), QString(),
+                                       QStringLiteral("KISS Files (*.kss);;All Files (*.*)"));
+}
+
+}  // namespace quorvane::ui

@@ -1,0 +1,187 @@
+#include "main_window.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QListWidget>
+#include <QLocale>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include "about_window.h"
+#include "capture_file_dialog.h"
+#include "layout_tables.h"
+#include "tab_container.h"
+#include "window_style.h"
+
+namespace quorvane::ui {
+namespace {
+
+constexpr int kTelemetry0Page = 0;
+constexpr int kTelemetry1Page = 1;
+constexpr int kDebugPage = 2;
+
+QLabel* MakeTabLabel(TabContainer& tabs, int page, int number, const TwipsBox& box) {
+  auto* label = new QLabel;
+  label->setObjectName(QStringLiteral("Label%1").arg(number));
+  // These labels take the desktop's button face colour, not the window's grey.
+  SetBackground(label, QApplication::palette().color(QPalette::Button));
+  tabs.Place(label, page, ToPixels(box));
+  return label;
+}
+
+char LocaleDecimalMark() {
+  const QString mark = QLocale::system().decimalPoint();
+  return mark.size() == 1 && mark.front().unicode() < 128 ? mark.front().toLatin1() : '.';
+}
+
+}  // namespace
+
+WindowSeams ProgramSeams() {
+  return {QCoreApplication::applicationDirPath(), ShowModalMessage,
+          std::make_shared<QtCaptureFileDialog>()};
+}
+
+MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
+    : QMainWindow(parent), decimalMark_(LocaleDecimalMark()), seams_(std::move(seams)) {
+  setObjectName("Form1");
+  setWindowTitle("Quorvane Telemetry Decoder");
+  // A fixed border with the close box only.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFont(WindowFont());
+  SetBackground(this, kFormBackground);
+  qApp->installEventFilter(&keyState_);
+
+  BuildMenus();
+  BuildClientArea();
+  Form_Load();
+
+  layout()->setSizeConstraint(QLayout::SetFixedSize);
+  adjustSize();
+  if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    move(screen->availableGeometry().center() - rect().center());
+  }
+}
+
+MainWindow::~MainWindow() {
+  qApp->removeEventFilter(&keyState_);
+  delete info_.data();
+}
+
+void MainWindow::BuildMenus() {
+  QMenu* MnuFile = menuBar()->addMenu("File");
+  MnuFile->setObjectName("MnuFile");
+  MenuFileOpen = MnuFile->addAction("Open KISS File");
+  MenuFileOpen->setObjectName("MenuFileOpen");
+  MenuFileExit = MnuFile->addAction("Exit");
+  MenuFileExit->setObjectName("MenuFileExit");
+
+  QMenu* MnuSettings = menuBar()->addMenu("TLM File");
+  MnuSettings->setObjectName("MnuSettings");
+  WriteCSVFile = MnuSettings->addAction("Write CSV File");
+  WriteCSVFile->setObjectName("WriteCSVFile");
+  WriteTLMFile = MnuSettings->addAction("Write TLM File");
+  WriteTLMFile->setObjectName("WriteTLMFile");
+
+  // "Info" is a bar entry that runs a command itself.
+  MnuInfo = menuBar()->addAction("Info");
+  MnuInfo->setObjectName("MnuInfo");
+
+  connect(MenuFileOpen, &QAction::triggered, this, &MainWindow::MenuFileOpen_Click);
+  connect(MenuFileExit, &QAction::triggered, this, &MainWindow::MenuFileExit_Click);
+  connect(MnuInfo, &QAction::triggered, this, &MainWindow::MnuInfo_Click);
+}
+
+void MainWindow::BuildClientArea() {
+  client_ = new QWidget(this);
+  client_->setObjectName("ClientArea");
+  client_->setFixedSize(ToPixels(kFormClientArea).size());
+  SetBackground(client_, kFormBackground);
+  setCentralWidget(client_);
+  client_->installEventFilter(this);
+
+  SSTab1 = new TabContainer(client_);
+  SSTab1->setObjectName("SSTab1");
+  SSTab1->setGeometry(ToPixels(place::SSTab1));
+  SSTab1->AddPage("Telemetry 0")->setObjectName("Telemetry0Page");
+  SSTab1->AddPage("Telemetry 1")->setObjectName("Telemetry1Page");
+  SSTab1->AddPage("debug")->setObjectName("DebugPage");
+  for (int page = 0; page < SSTab1->count(); ++page) {
+    SetBackground(SSTab1->widget(page), kFormBackground);
+  }
+
+  grid_ = BuildChannelGrid(*SSTab1, kTelemetry0Page, kTelemetry1Page, *client_);
+
+  const std::array<TwipsBox, 3> labelBoxes = {place::TabLabelLeft, place::TabLabelMiddle,
+                                              place::TabLabelRight};
+  for (int k = 0; k < 3; ++k) {
+    tabLabels_[k] = MakeTabLabel(*SSTab1, kTelemetry0Page, 4 + k, labelBoxes[k]);
+    tabLabels_[3 + k] = MakeTabLabel(*SSTab1, kTelemetry1Page, 7 + k, labelBoxes[k]);
+  }
+  Label6 = tabLabels_[2];
+  Label9 = tabLabels_[5];
+
+  // Taller than its tab: the page cuts off its lower part with the horizontal scroll bar.
+  Text5 = new QPlainTextEdit;
+  Text5->setObjectName("Text5");
+  Text5->setFont(DumpFont());
+  Text5->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Text5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  SSTab1->Place(Text5, kDebugPage, ToPixels(place::Text5));
+
+  status_ = BuildStatusRow(*client_);
+  chartFrame_ = BuildChartFrame(*client_);
+
+  List3 = new QListWidget(client_);
+  List3->setObjectName("List3");
+  List3->setGeometry(ToPixels(place::List3));
+  List3->setSortingEnabled(true);
+
+  Picture2 = new QLabel(client_);
+  Picture2->setObjectName("Picture2");
+  Picture2->setGeometry(ToPixels(place::Picture2));
+
+  Label1 = new QLabel("Label1", client_);
+  Label1->setObjectName("Label1");
+  Label1->setGeometry(ToPixels(place::Label1));
+
+  for (ChannelSelector* selector : grid_.Option1) {
+    connect(selector, &QAbstractButton::toggled, this, [this, selector](bool on) {
+      if (on) Option1_Click(selector->channel());
+    });
+    connect(selector, &ChannelSelector::reselected, this, &MainWindow::Option1_Click);
+  }
+  // The change handler runs when the thumb is let go, the scroll handler while it is dragged.
+  status_.HScroll1->setTracking(false);
+  connect(status_.HScroll1, &QScrollBar::valueChanged, this, &MainWindow::HScroll1_Change);
+  connect(status_.HScroll1, &QScrollBar::sliderMoved, this, &MainWindow::HScroll1_Scroll);
+  connect(chartFrame_.Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::Form_Resize() {
+  // The hidden screenshot canvas always covers the whole client area.
+  Picture2->setGeometry(0, 0, client_->width(), client_->height());
+}
+
+void MainWindow::MenuFileExit_Click() {
+  // Ends the program at once, whatever other window is open.
+  QCoreApplication::exit(0);
+}
+
+AboutWindow* MainWindow::aboutWindow() const { return info_.data(); }
+
+void MainWindow::MnuInfo_Click() {
+  if (info_ == nullptr) info_ = new AboutWindow;
+  info_->show();
+  info_->raise();
+  info_->activateWindow();
+}
+
+}  // namespace quorvane::ui

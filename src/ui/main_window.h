@@ -1,0 +1,116 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <memory>
+
+#include "channel_grid.h"
+#include "chart_frame.h"
+#include "key_state_filter.h"
+#include "message_box.h"
+#include "status_row.h"
+#include "telemetry/shared_state.h"
+
+class QAction;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+
+namespace quorvane::ui {
+
+class AboutWindow;
+class CaptureFileDialog;
+class TabContainer;
+
+// What the window takes from its surroundings; tests hand in their own.
+struct WindowSeams {
+  QString programDirectory;        // where conf.ini is looked for
+  MessageBoxFunction showMessage;  // every message box goes through here
+  std::shared_ptr<CaptureFileDialog> fileDialog;
+};
+
+// Seams of the running program: the executable's directory, real message boxes, the
+// platform's file dialog.
+WindowSeams ProgramSeams();
+
+// Form1, the program's only main window. It owns the shared state of loading and display;
+// each area of controls is built by its own part and the handlers live with their area.
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  explicit MainWindow(WindowSeams seams, QWidget* parent = nullptr);
+  ~MainWindow() override;
+
+  SharedState& state() { return state_; }
+  const SharedState& state() const { return state_; }
+  const ChannelGrid& channels() const { return grid_; }
+  KeyStateFilter& keyState() { return keyState_; }
+  AboutWindow* aboutWindow() const;
+
+  // Record navigation and value display.
+  void Option1_Click(int index);
+  void HScroll1_Change();
+  void HScroll1_Scroll();
+  void ShowRecord(int position);
+  // Bars or lines for the selected channel alone.
+  void Check1_Click();
+
+  // The commands of the menus.
+  void MenuFileOpen_Click();
+  void MenuFileExit_Click();
+  void MnuInfo_Click();
+
+  // Loads captures named on the command line as one batch, as if chosen in the dialog.
+  void OpenCaptureFiles(const QStringList& paths);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildClientArea();
+  void BuildMenus();
+  void Form_Load();
+  void Form_Resize();
+
+  // The open command's parts.
+  void ResetForNewBatch();
+  void RunChosenBatch(const QStringList& chosen);
+  void LoadBatchFromList();
+  void HandOverAfterLoad();
+
+  // Navigation's parts.
+  void WriteRecordCounter(FrameKind kind, int position);
+  void ChooseChart(int index);
+  void WriteTableLabels(FrameKind kind, int position);
+
+  char decimalMark_;
+  SharedState state_;
+  WindowSeams seams_;
+  KeyStateFilter keyState_;
+
+  QWidget* client_ = nullptr;
+  TabContainer* SSTab1 = nullptr;
+  ChannelGrid grid_;
+  std::array<QLabel*, 6> tabLabels_{};  // Label4 .. Label9
+  QLabel* Label6 = nullptr;
+  QLabel* Label9 = nullptr;
+  QPlainTextEdit* Text5 = nullptr;
+  ChartFrame chartFrame_;
+  StatusRow status_;
+  QListWidget* List3 = nullptr;
+  QLabel* Picture2 = nullptr;
+  QLabel* Label1 = nullptr;
+
+  QAction* MenuFileOpen = nullptr;
+  QAction* MenuFileExit = nullptr;
+  QAction* WriteCSVFile = nullptr;
+  QAction* WriteTLMFile = nullptr;
+  QAction* MnuInfo = nullptr;
+
+  QPointer<AboutWindow> info_;
+};
+
+}  // namespace quorvane::ui

@@ -1,0 +1,65 @@
+#include "window_style.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QWidget>
+
+namespace quorvane::ui {
+namespace {
+constexpr double kWindowPointSize = 8.25;
+constexpr double kFrameCaptionPointSize = 9.75;
+}  // namespace
+
+QFont WindowFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSizeF(kWindowPointSize);
+  font.setBold(false);
+  // The layout was drawn for a narrow face; a condensed width keeps units such as "km/s"
+  // inside their labels.
+  font.setStretch(QFont::SemiCondensed);
+  return font;
+}
+
+QFont BoldWindowFont() {
+  QFont font = WindowFont();
+  font.setBold(true);
+  return font;
+}
+
+QFont FrameCaptionFont() {
+  QFont font = WindowFont();
+  font.setPointSizeF(kFrameCaptionPointSize);
+  font.setBold(true);
+  return font;
+}
+
+QFont DumpFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setPointSizeF(kWindowPointSize);
+  font.setBold(true);
+  return font;
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  palette.setColor(QPalette::Button, colour);
+  widget->setPalette(palette);
+  widget->setAutoFillBackground(true);
+}
+
+void SetBoxBackground(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, colour);
+  widget->setPalette(palette);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Text, colour);
+  palette.setColor(QPalette::WindowText, colour);
+  widget->setPalette(palette);
+}
+
+}  // namespace quorvane::ui

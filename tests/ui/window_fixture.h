@@ -1,0 +1,71 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+
+#include "ui/capture_file_dialog.h"
+#include "ui/main_window.h"
+
+namespace quorvane::testing {
+
+// Answers the file dialog from a script; an exhausted script answers with a cancel.
+class ScriptedFileDialog : public ui::CaptureFileDialog {
+ public:
+  QStringList ChooseCaptureFiles(QWidget*) override {
+    ++timesShown;
+    if (answers.empty()) return {};
+    QStringList answer = answers.front();
+    answers.pop_front();
+    return answer;
+  }
+  std::deque<QStringList> answers;
+  int timesShown = 0;
+};
+
+// A main window with its program directory in a fresh temporary directory, a scripted file
+// dialog and a message box that only records its text. The window is shown offscreen.
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override { CreateWindow(); }
+
+  void CreateWindow() {
+    window.reset();
+    dialog = std::make_shared<ScriptedFileDialog>();
+    ui::WindowSeams seams{programDirectory.path(),
+                          [this](QWidget*, const QString& text) { messages.append(text); }, dialog};
+    window = std::make_unique<ui::MainWindow>(std::move(seams));
+    window->show();
+  }
+
+  template <typename T>
+  T* Find(const QString& name) const {
+    return window->findChild<T*>(name);
+  }
+  QString Text(const QString& name) const {
+    if (auto* box = Find<QLineEdit>(name)) return box->text();
+    if (auto* label = Find<QLabel>(name)) return label->text();
+    ADD_FAILURE() << "no text control " << name.toStdString();
+    return {};
+  }
+  QString ValueText(int channel) const { return window->channels().Text1[channel]->text(); }
+
+  // Opens the given captures through the menu command with the dialog answering them.
+  void OpenThroughDialog(const QStringList& paths) {
+    dialog->answers.push_back(paths);
+    window->MenuFileOpen_Click();
+  }
+
+  QTemporaryDir programDirectory;
+  QTemporaryDir captures;
+  std::shared_ptr<ScriptedFileDialog> dialog;
+  QStringList messages;
+  std::unique_ptr<ui::MainWindow> window;
+};
+
+}  // namespace quorvane::testing
