@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (RecordCount(state, FrameKind::Long) > 2) __builtin_trap();
   dumped += BuildCsvTable(state, '.').size();
   // Keeps the formatting from being optimised away.
-  static volatile std::size_t formattedBytes;
+  [[maybe_unused]] static volatile std::size_t formattedBytes;
   formattedBytes = dumped;
   return 0;
 }
