@@ -1,6 +1,7 @@
 #include "capture/capture_loader.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -121,14 +122,24 @@ void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk) {
 }
 
 std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, int frameLength) {
+  // The stored length with at least three digits; chunks are never empty, so it is never
+  // negative.
   char length[16];
-  std::snprintf(length, sizeof length, "%03d", frameLength);
-  std::string line(length);
+  const char* lengthEnd = std::to_chars(length, length + sizeof length, frameLength).ptr;
+  const std::size_t lengthDigits = static_cast<std::size_t>(lengthEnd - length);
+  std::string line(lengthDigits < 3 ? 3 - lengthDigits : 0, '0');
+  line.append(length, lengthDigits);
   line += " | ";
-  line.reserve(line.size() + 3 * static_cast<std::size_t>(frameLength > 0 ? frameLength : 0));
+  // Written in place: the dump formats every byte of every frame.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::size_t prefix = line.size();
+  line.resize(prefix + 3 * static_cast<std::size_t>(frameLength > 0 ? frameLength : 0));
+  char* out = line.data() + prefix;
   for (int j = 1; j <= frameLength; ++j) {
-    line += HexByte(frameBytes[static_cast<std::size_t>(j)]);
-    line += ' ';
+    const std::uint8_t byte = frameBytes[static_cast<std::size_t>(j)];
+    *out++ = kDigits[byte >> 4];
+    *out++ = kDigits[byte & 0x0F];
+    *out++ = ' ';
   }
   return line;
 }

@@ -35,10 +35,12 @@ std::string CsvHeaderLine() {
 }
 
 std::string CsvRecordLine(const TelemetryRecord& record, char decimalMark) {
-  std::string line = CsvField(record.RxTime);
+  std::string line;
+  line.reserve(record.RxTime.size() + 8 * (kChannelCount - kFirstLongChannel) + 8);
+  line += CsvField(record.RxTime);
   line += ';';
   for (int channel = kFirstLongChannel; channel < kChannelCount; ++channel) {
-    line += FormatFixed2(record.Values[static_cast<std::size_t>(channel)], decimalMark);
+    AppendFixed2(line, record.Values[static_cast<std::size_t>(channel)], decimalMark);
     line += ';';
   }
   line += kLineEnd;

@@ -88,15 +88,53 @@ std::optional<std::string> ChannelValueText(int channel, double value, char deci
   return std::nullopt;
 }
 
-std::string FormatFixed2(double value, char decimalMark) {
-  if (!std::isfinite(value)) return NonFiniteText(value);
+void AppendFixed2(std::string& out, double value, char decimalMark) {
+  // Fast path for the common case: below 1E9 the product value * 100 is off by less than 1E-5,
+  // so when its fraction is not within 1E-4 of a half it rounds to the same hundredths as the
+  // exact value. NaN fails the range test and takes the exact path.
+  if (std::abs(value) < 1e9) {
+    const double scaled = value * 100.0;
+    const double whole = std::floor(scaled);
+    const double fraction = scaled - whole;
+    if (std::abs(fraction - 0.5) > 1e-4) {
+      long long hundredths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
+      const bool negative = hundredths < 0;  // a value that rounds to zero carries no sign
+      unsigned long long magnitude =
+          negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
+      // Digits from the right: two decimals, the mark, then at least one integer digit.
+      char text[32];
+      char* first = text + sizeof text;
+      *--first = static_cast<char>('0' + magnitude % 10);
+      *--first = static_cast<char>('0' + magnitude / 10 % 10);
+      *--first = decimalMark;
+      magnitude /= 100;
+      do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+      } while (magnitude != 0);
+      if (negative) *--first = '-';
+      out.append(first, text + sizeof text);
+      return;
+    }
+  }
+  if (!std::isfinite(value)) {
+    out += NonFiniteText(value);
+    return;
+  }
   char buffer[400];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-  std::string out(buffer, result.ptr);
+  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
   // A value that rounds to zero carries no sign.
-  if (out == "-0.00") out = "0.00";
-  out[out.size() - 3] = decimalMark;
+  if (text == "-0.00") text.remove_prefix(1);
+  out.append(text.substr(0, text.size() - 3));
+  out += decimalMark;
+  out.append(text.substr(text.size() - 2));
+}
+
+std::string FormatFixed2(double value, char decimalMark) {
+  std::string out;
+  AppendFixed2(out, value, decimalMark);
   return out;
 }
 

@@ -19,5 +19,7 @@ std::optional<std::string> ChannelValueText(int channel, double value, char deci
 
 // "0.00": two decimals, rounded to nearest, at least one integer digit, the locale's mark.
 std::string FormatFixed2(double value, char decimalMark);
+// The same, appended to `out` (the CSV table writes millions of these).
+void AppendFixed2(std::string& out, double value, char decimalMark);
 
 }  // namespace quorvane
