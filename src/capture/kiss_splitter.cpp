@@ -1,6 +1,7 @@
 #include "capture/kiss_splitter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quorvane {
 
@@ -29,20 +30,27 @@ void KissSplitter::Feed(std::span<const std::uint8_t> bytes) {
 void KissSplitter::Reset() { pending_.clear(); }
 
 void UnescapeKiss(std::span<const std::uint8_t> piece, std::vector<std::uint8_t>& out) {
-  out.clear();
-  out.reserve(piece.size());
-  for (std::size_t i = 0; i < piece.size(); ++i) {
-    const std::uint8_t byte = piece[i];
-    if (byte == kFesc && i + 1 < piece.size()) {
-      const std::uint8_t next = piece[i + 1];
-      if (next == kTfend || next == kTfesc) {
-        out.push_back(next == kTfend ? kFend : kFesc);
-        ++i;
-        continue;
-      }
+  out.resize(piece.size());
+  std::uint8_t* target = out.data();
+  const std::uint8_t* cursor = piece.data();
+  const std::uint8_t* const end = cursor + piece.size();
+  // Runs without an escape are copied whole; escapes are rare in telemetry.
+  while (cursor != end) {
+    const auto* fesc = static_cast<const std::uint8_t*>(
+        std::memchr(cursor, kFesc, static_cast<std::size_t>(end - cursor)));
+    const std::uint8_t* runEnd = fesc ? fesc : end;
+    target = std::copy(cursor, runEnd, target);
+    if (!fesc) break;
+    const bool escape = fesc + 1 != end && (fesc[1] == kTfend || fesc[1] == kTfesc);
+    if (escape) {
+      *target++ = fesc[1] == kTfend ? kFend : kFesc;
+      cursor = fesc + 2;
+    } else {
+      *target++ = kFesc;
+      cursor = fesc + 1;
     }
-    out.push_back(byte);
   }
+  out.resize(static_cast<std::size_t>(target - out.data()));
 }
 
 }  // namespace quorvane

@@ -1,6 +1,5 @@
 #include "telemetry/frame_decoder.h"
 
-#include <cstdio>
 
 #include "capture/byte_readers.h"
 #include "telemetry/frame_layout.h"
@@ -50,12 +49,16 @@ void FillChannels(std::span<const std::uint8_t> frame, FrameKind kind, Telemetry
 }  // namespace
 
 std::string FormatObcTime(std::span<const std::uint8_t> frame) {
-  const auto at = [&](int offset) {
-    return static_cast<unsigned>(frame[kObcTimePosition + offset]);
-  };
-  char text[40];
-  std::snprintf(text, sizeof text, "%u/%02u/%02u %02u:%02u:%02u", 2000 + at(0), at(1), at(2), at(3),
-                at(4), at(5));
+  // Built by hand rather than with a format call: every decoded frame needs one.
+  std::string text = std::to_string(2000 + frame[kObcTimePosition]);
+  static constexpr char kSeparators[] = "// ::";
+  for (int offset = 1; offset <= 5; ++offset) {
+    const unsigned value = frame[static_cast<std::size_t>(kObcTimePosition + offset)];
+    text += kSeparators[offset - 1];
+    if (value >= 100) text += static_cast<char>('0' + value / 100);
+    text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+  }
   return text;
 }
 

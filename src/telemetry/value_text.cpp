@@ -94,26 +94,22 @@ void AppendFixed2(std::string& out, double value, char decimalMark) {
   // exact value. NaN fails the range test and takes the exact path.
   if (std::abs(value) < 1e9) {
     const double scaled = value * 100.0;
-    const double whole = std::floor(scaled);
-    const double fraction = scaled - whole;
-    if (std::abs(fraction - 0.5) > 1e-4) {
-      long long hundredths = static_cast<long long>(whole) + (fraction > 0.5 ? 1 : 0);
-      const bool negative = hundredths < 0;  // a value that rounds to zero carries no sign
-      unsigned long long magnitude =
-          negative ? 0ULL - static_cast<unsigned long long>(hundredths) : hundredths;
-      // Digits from the right: two decimals, the mark, then at least one integer digit.
-      char text[32];
-      char* first = text + sizeof text;
-      *--first = static_cast<char>('0' + magnitude % 10);
-      *--first = static_cast<char>('0' + magnitude / 10 % 10);
-      *--first = decimalMark;
-      magnitude /= 100;
-      do {
-        *--first = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-      } while (magnitude != 0);
-      if (negative) *--first = '-';
-      out.append(first, text + sizeof text);
+    const auto truncated = static_cast<long long>(scaled);
+    const double fraction = scaled - static_cast<double>(truncated);
+    if (std::abs(std::abs(fraction) - 0.5) > 1e-4) {
+      const long long hundredths = truncated + (fraction > 0.5) - (fraction < -0.5);
+      // A value that rounds to zero carries no sign.
+      if (hundredths < 0) out += '-';
+      const unsigned long long magnitude =
+          hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
+                         : static_cast<unsigned long long>(hundredths);
+      char text[24];
+      char* end = std::to_chars(text, text + sizeof text, magnitude / 100).ptr;
+      const unsigned cents = static_cast<unsigned>(magnitude % 100);
+      *end++ = decimalMark;
+      *end++ = static_cast<char>('0' + cents / 10);
+      *end++ = static_cast<char>('0' + cents % 10);
+      out.append(text, end);
       return;
     }
   }
