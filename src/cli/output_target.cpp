@@ -33,8 +33,8 @@ OutputKind ClassifyOutputPath(const std::string& path) {
 }
 
 WriteResult WriteWholeOutput(const std::string& path, std::string_view bytes) {
-  const OutputKind kind = ClassifyOutputPath(path);
-  if (kind == OutputKind::Replaced) return WriteFileReplacing(path, bytes);
+  if (ClassifyOutputPath(path) != OutputKind::StandardOutput)
+    return WriteFileReplacing(path, bytes);
   StreamedOutput output;
   if (WriteResult opened = output.Open(path); !opened.ok) return opened;
   output.Append(bytes);

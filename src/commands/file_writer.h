@@ -11,7 +11,8 @@ struct WriteResult {
 };
 
 // Writes the bytes to a temporary file beside `path` and renames it over `path`, so a failed
-// write never leaves a half-written file under the final name.
+// write never leaves a half-written file under the final name. A link is followed; a device or
+// pipe (such as /dev/null) is written in place.
 WriteResult WriteFileReplacing(const std::string& path, std::string_view bytes);
 
 }  // namespace quorvane

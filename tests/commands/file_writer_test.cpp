@@ -40,6 +40,19 @@ TEST_F(FileWriterTest, ReplacesAnExistingFileAndLeavesNoTemporary) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+TEST_F(FileWriterTest, FollowsALinkAndWritesDevicesInPlace) {
+  const fs::path real = dir_ / "real.csv";
+  const fs::path link = dir_ / "link.csv";
+  ASSERT_TRUE(WriteFileReplacing(real.string(), "old").ok);
+  fs::create_symlink(real, link);
+  ASSERT_TRUE(WriteFileReplacing(link.string(), "new").ok);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(Read(real), "new");
+
+  EXPECT_TRUE(WriteFileReplacing("/dev/null", "discarded").ok);
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
 TEST_F(FileWriterTest, ReportsAMissingFolder) {
   const WriteResult result = WriteFileReplacing((dir_ / "missing" / "t.csv").string(), "x");
   EXPECT_FALSE(result.ok);
