@@ -9,7 +9,7 @@ cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j2
 ctest --preset sanitize -j2
 
-if [ -x fuzz/run_short.sh ]; then fuzz/run_short.sh; fi
+fuzz/run_short.sh 20
 
 cmake --preset default >/dev/null
 cmake --build --preset default -j2
