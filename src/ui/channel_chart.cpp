@@ -52,6 +52,7 @@ ChannelChart::ChannelChart(QWidget* parent)
   }
   rowAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   rowAxis_->setLabelsAngle(-90);
+  rowAxis_->setTruncateLabels(false);
   rowAxis_->setLabelsFont(WindowFont());
   rowAxis_->setGridLineVisible(false);
   valueAxis_->setLabelsFont(WindowFont());

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLineEdit>
 
 #include "channel_plots.h"
 #include "main_window.h"
@@ -78,7 +79,10 @@ void MainWindow::ShowRecord(int position) {
     }
     // No text means an unlisted value: the box keeps what it showed.
     if (const auto text = ChannelValueText(channel, record->Values[channel], decimalMark_)) {
-      grid_.Text1[channel]->setText(QString::fromLatin1(*text));
+      QLineEdit* box = grid_.Text1[channel];
+      box->setText(QString::fromLatin1(*text));
+      // A long number is shown from its first digit, as a text box shows a text it is given.
+      box->setCursorPosition(0);
     }
   }
   // The long table's labels come last, so the span and reception time are the long
