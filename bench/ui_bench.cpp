@@ -12,25 +12,14 @@
 #include <memory>
 #include <vector>
 
+#include "support/frame_builder.h"
 #include "ui/capture_file_dialog.h"
 #include "ui/main_window.h"
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void AppendEscaped(Bytes& capture, const Bytes& chunk) {
-  for (std::uint8_t byte : chunk) {
-    if (byte == 0xC0) {
-      capture.insert(capture.end(), {0xDB, 0xDC});
-    } else if (byte == 0xDB) {
-      capture.insert(capture.end(), {0xDB, 0xDD});
-    } else {
-      capture.push_back(byte);
-    }
-  }
-  capture.push_back(0xC0);
-}
+using quorvane::testing::Bytes;
+using quorvane::testing::FrameChunk;
 
 // Frames of 97 and 214 stored bytes (plus the one never stored), each after a time tag.
 Bytes FullCapture() {
@@ -38,13 +27,14 @@ Bytes FullCapture() {
   for (int k = 0; k < 2000; ++k) {
     char time[32];
     std::snprintf(time, sizeof time, "2018-12-09 %02d:%02d:%02d", k / 3600, k / 60 % 60, k % 60);
-    Bytes tag{9};
-    tag.insert(tag.end(), time, time + 19);
-    tag.push_back(0);
-    AppendEscaped(capture, tag);
-    Bytes frame(k < 1000 ? 98 : 215, 0);
-    for (std::size_t i = 1; i < frame.size(); ++i) frame[i] = static_cast<std::uint8_t>(k * 7 + i);
-    AppendEscaped(capture, frame);
+    FrameChunk frame = k < 1000 ? FrameChunk::Short() : FrameChunk::Long();
+    for (int position = 2; position <= (k < 1000 ? 97 : 214); ++position) {
+      frame.Set(position, {static_cast<std::uint8_t>(k * 7 + position - 1)});
+    }
+    for (const Bytes& chunk : {quorvane::testing::TextTimeTag(time), frame.bytes()}) {
+      const Bytes encoded = quorvane::testing::KissEncode(chunk);
+      capture.insert(capture.end(), encoded.begin(), encoded.end());
+    }
   }
   return capture;
 }
