@@ -57,7 +57,8 @@ struct BenchWindow {
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     file.close();
     window = std::make_unique<quorvane::ui::MainWindow>(quorvane::ui::WindowSeams{
-        directory.path(), [](QWidget*, const QString&) {}, std::make_shared<NoDialog>()});
+        directory.path(), [](QWidget*, const quorvane::ui::MessageBoxRequest&) {},
+        std::make_shared<NoDialog>()});
     window->show();
     QApplication::processEvents();
   }

@@ -78,12 +78,16 @@ class DecodeRun {
       state_.InputPath = path;
       const LoadOutcome outcome = LoadCaptureFile(state_, path, hooks, mode);
       summary_.AddFile(outcome);
+      // The window shows the record at the scroll position after every file, also after one
+      // that stopped the batch, so the screen never lags behind the tables.
+      screen_.ShowRecords(
+          RecordCount(state_, FrameKind::Short) > 0 ? &atPosition_.ShortRecord() : nullptr,
+          RecordCount(state_, FrameKind::Long) > 0 ? &atPosition_.LongRecord() : nullptr,
+          decimalMark_);
       if (!outcome.ok()) {
         Message(DescribeLoadFailure(outcome));
         return false;
       }
-      // The window shows the record at the scroll position after every file that loaded.
-      screen_.ShowRecords(atPosition_.ShortRecord(), atPosition_.LongRecord(), decimalMark_);
     }
     return true;
   }

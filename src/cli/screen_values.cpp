@@ -17,14 +17,14 @@ void RecordsAtPosition::Offer(FrameKind kind, int count, const TelemetryRecord& 
   (kind == FrameKind::Short ? shortRecord_ : longRecord_) = record;
 }
 
-void ScreenValues::ShowRecords(const TelemetryRecord& shortRecord,
-                               const TelemetryRecord& longRecord, char decimalMark) {
+void ScreenValues::ShowRecords(const TelemetryRecord* shortRecord,
+                               const TelemetryRecord* longRecord, char decimalMark) {
   for (int channel = 0; channel < kChannelCount; ++channel) {
-    const TelemetryRecord& record =
+    const TelemetryRecord* record =
         FrameKindOfChannel(channel) == FrameKind::Short ? shortRecord : longRecord;
-    auto text =
-        ChannelValueText(channel, record.Values[static_cast<std::size_t>(channel)], decimalMark);
-    if (text) texts_[static_cast<std::size_t>(channel)] = std::move(*text);
+    if (auto text = ValueBoxText(channel, record, decimalMark)) {
+      texts_[static_cast<std::size_t>(channel)] = std::move(*text);
+    }
   }
 }
 

@@ -31,7 +31,8 @@ class RecordsAtPosition {
 // channel holding an unlisted value leaves its box as it was.
 class ScreenValues {
  public:
-  void ShowRecords(const TelemetryRecord& shortRecord, const TelemetryRecord& longRecord,
+  // A null record (its table is empty) empties that table's boxes.
+  void ShowRecords(const TelemetryRecord* shortRecord, const TelemetryRecord* longRecord,
                    char decimalMark);
   const std::string& Text(int channel) const {
     return texts_.at(static_cast<std::size_t>(channel));

@@ -1,6 +1,5 @@
 #include "telemetry/frame_decoder.h"
 
-
 #include "capture/byte_readers.h"
 #include "telemetry/frame_layout.h"
 

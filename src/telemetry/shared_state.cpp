@@ -34,4 +34,9 @@ const TelemetryRecord* RecordAt(const SharedState& state, FrameKind kind, int po
   return &table[static_cast<std::size_t>(position - 1)];
 }
 
+const TelemetryRecord* ShownRecord(const SharedState& state, FrameKind kind, int position) {
+  if (RecordCount(state, kind) == 0) return nullptr;
+  return RecordAt(state, kind, position);
+}
+
 }  // namespace quorvane

@@ -57,5 +57,8 @@ int RecordCount(const SharedState& state, FrameKind kind);
 std::string RecordCountText(const SharedState& state, FrameKind kind);
 // The record at a 1-based position, or nullptr when the position addresses no slot.
 const TelemetryRecord* RecordAt(const SharedState& state, FrameKind kind, int position);
+// The record the window shows at a position: none for an empty table, whose slots only hold
+// what an earlier batch left there.
+const TelemetryRecord* ShownRecord(const SharedState& state, FrameKind kind, int position);
 
 }  // namespace quorvane

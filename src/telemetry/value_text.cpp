@@ -88,6 +88,12 @@ std::optional<std::string> ChannelValueText(int channel, double value, char deci
   return std::nullopt;
 }
 
+std::optional<std::string> ValueBoxText(int channel, const TelemetryRecord* record,
+                                        char decimalMark) {
+  if (record == nullptr) return std::string();
+  return ChannelValueText(channel, record->Values[static_cast<std::size_t>(channel)], decimalMark);
+}
+
 void AppendFixed2(std::string& out, double value, char decimalMark) {
   // Fast path for the common case: below 1E9 the product value * 100 is off by less than 1E-5,
   // so when its fraction is not within 1E-4 of a half it rounds to the same hundredths as the
@@ -100,9 +106,9 @@ void AppendFixed2(std::string& out, double value, char decimalMark) {
       const long long hundredths = truncated + (fraction > 0.5) - (fraction < -0.5);
       // A value that rounds to zero carries no sign.
       if (hundredths < 0) out += '-';
-      const unsigned long long magnitude =
-          hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
-                         : static_cast<unsigned long long>(hundredths);
+      const unsigned long long magnitude = hundredths < 0
+                                               ? 0ULL - static_cast<unsigned long long>(hundredths)
+                                               : static_cast<unsigned long long>(hundredths);
       char text[24];
       char* end = std::to_chars(text, text + sizeof text, magnitude / 100).ptr;
       const unsigned cents = static_cast<unsigned>(magnitude % 100);

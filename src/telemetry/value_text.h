@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "telemetry/shared_state.h"
+
 namespace quorvane {
 
 // The value box text of a number: at most 15 significant digits, rounded to nearest, no
@@ -16,6 +18,12 @@ std::string FormatFlag(double value);
 // The text of a channel's value as its value box shows it. nullopt means "no text": a
 // text-by-value channel holding an unlisted value, whose box keeps the text it had.
 std::optional<std::string> ChannelValueText(int channel, double value, char decimalMark);
+
+// The text of a channel's value box while `record` is shown, or nullopt when the box keeps
+// the text it has (an unlisted value of a text-by-value channel). Without a record to show
+// (its table is empty) the box is emptied, so nothing of an earlier batch looks current.
+std::optional<std::string> ValueBoxText(int channel, const TelemetryRecord* record,
+                                        char decimalMark);
 
 // "0.00": two decimals, rounded to nearest, at least one integer digit, the locale's mark.
 std::string FormatFixed2(double value, char decimalMark);

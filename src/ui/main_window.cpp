@@ -43,7 +43,9 @@ WindowSeams ProgramSeams() {
 }
 
 MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
-    : QMainWindow(parent), decimalMark_(LocaleDecimalMark()), seams_(std::move(seams)) {
+    : QMainWindow(parent),
+      decimalMark_(seams.decimalMark != 0 ? seams.decimalMark : LocaleDecimalMark()),
+      seams_(std::move(seams)) {
   setObjectName("Form1");
   setWindowTitle("Quorvane Telemetry Decoder");
   // A fixed border with the close box only.
@@ -91,6 +93,8 @@ void MainWindow::BuildMenus() {
   connect(MenuFileOpen, &QAction::triggered, this, &MainWindow::MenuFileOpen_Click);
   connect(MenuFileExit, &QAction::triggered, this, &MainWindow::MenuFileExit_Click);
   connect(MnuInfo, &QAction::triggered, this, &MainWindow::MnuInfo_Click);
+  connect(WriteCSVFile, &QAction::triggered, this, &MainWindow::WriteCSVFile_Click);
+  connect(WriteTLMFile, &QAction::triggered, this, &MainWindow::WriteTLMFile_Click);
 }
 
 void MainWindow::BuildClientArea() {
@@ -158,6 +162,7 @@ void MainWindow::BuildClientArea() {
   connect(status_.HScroll1, &QScrollBar::valueChanged, this, &MainWindow::HScroll1_Change);
   connect(status_.HScroll1, &QScrollBar::sliderMoved, this, &MainWindow::HScroll1_Scroll);
   connect(chartFrame_.Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
+  connect(status_.Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -29,6 +29,7 @@ struct WindowSeams {
   QString programDirectory;        // where conf.ini is looked for
   MessageBoxFunction showMessage;  // every message box goes through here
   std::shared_ptr<CaptureFileDialog> fileDialog;
+  char decimalMark = 0;  // 0: the user's locale decides
 };
 
 // Seams of the running program: the executable's directory, real message boxes, the
@@ -62,6 +63,10 @@ class MainWindow : public QMainWindow {
   void MenuFileOpen_Click();
   void MenuFileExit_Click();
   void MnuInfo_Click();
+  void WriteCSVFile_Click();
+  void WriteTLMFile_Click();
+  // Saves a picture of the client area and hands it to the converter.
+  void Command1_Click();
 
   // Loads captures named on the command line as one batch, as if chosen in the dialog.
   void OpenCaptureFiles(const QStringList& paths);
@@ -80,6 +85,10 @@ class MainWindow : public QMainWindow {
   void RunChosenBatch(const QStringList& chosen);
   void LoadBatchFromList();
   void HandOverAfterLoad();
+
+  // The exports' and the screenshot's parts.
+  bool WriteOutputFile(const std::string& path, std::string_view bytes);
+  void ShowStatus(const std::string& text);
 
   // Navigation's parts.
   void WriteRecordCounter(FrameKind kind, int position);

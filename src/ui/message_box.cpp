@@ -5,9 +5,12 @@
 
 namespace quorvane::ui {
 
-void ShowModalMessage(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                  QMessageBox::Ok, parent);
+void ShowModalMessage(QWidget* parent, const MessageBoxRequest& request) {
+  const QString title =
+      request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title;
+  const QMessageBox::Icon icon =
+      request.icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon;
+  QMessageBox box(icon, title, request.text, QMessageBox::Ok, parent);
   box.exec();
 }
 

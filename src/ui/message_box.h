@@ -2,16 +2,29 @@
 
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QWidget;
 
 namespace quorvane::ui {
 
-// Every message box of the window goes through one function, so that tests can answer
-// (and read) them without a person. The text is shown with an OK button and no icon.
-using MessageBoxFunction = std::function<void(QWidget* parent, const QString& text)>;
+enum class MessageIcon { None, Information };
 
-// The interactive one: a modal QMessageBox under the program's own title.
-void ShowModalMessage(QWidget* parent, const QString& text);
+// One message for the user, shown modally with a single OK button.
+struct MessageBoxRequest {
+  MessageBoxRequest(QString text, QString title = {}, MessageIcon icon = MessageIcon::None)
+      : text(std::move(text)), title(std::move(title)), icon(icon) {}
+
+  QString text;
+  QString title;  // empty: the program's own title
+  MessageIcon icon = MessageIcon::None;
+};
+
+// Every message box of the window goes through one function, so that tests can answer
+// (and read) them without a person.
+using MessageBoxFunction = std::function<void(QWidget* parent, const MessageBoxRequest& request)>;
+
+// The interactive one: a modal QMessageBox.
+void ShowModalMessage(QWidget* parent, const MessageBoxRequest& request);
 
 }  // namespace quorvane::ui

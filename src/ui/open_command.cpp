@@ -37,7 +37,7 @@ void MainWindow::RunChosenBatch(const QStringList& chosen) {
   // An empty choice is a cancel: the previous batch, if any, is loaded again.
   if (!chosen.isEmpty()) {
     if (ChoiceOverflowsBuffer(chosen)) {
-      seams_.showMessage(this, QStringLiteral("Es wurden zu viele Dateien ausgewählt!"));
+      seams_.showMessage(this, {QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
       return;
     }
     List3->clear();
@@ -70,7 +70,7 @@ void MainWindow::LoadBatchFromList() {
     HandOverAfterLoad();
     if (!outcome.ok()) {
       // The batch ends here; what was loaded stays.
-      seams_.showMessage(this, QString::fromStdString(DescribeLoadFailure(outcome)));
+      seams_.showMessage(this, {QString::fromStdString(DescribeLoadFailure(outcome))});
       return;
     }
   }

@@ -12,13 +12,6 @@ namespace {
 
 QString BytesText(const std::string& bytes) { return QString::fromLatin1(bytes); }
 
-// The record a table shows at a position; an empty table shows none, so nothing left over
-// from an earlier batch is presented as current.
-const TelemetryRecord* ShownRecord(const SharedState& state, FrameKind kind, int position) {
-  if (RecordCount(state, kind) == 0) return nullptr;
-  return RecordAt(state, kind, position);
-}
-
 }  // namespace
 
 void MainWindow::Option1_Click(int index) {
@@ -73,12 +66,8 @@ void MainWindow::ShowRecord(int position) {
   for (int channel = 0; channel < kChannelCount; ++channel) {
     const TelemetryRecord* record =
         FrameKindOfChannel(channel) == FrameKind::Short ? shortRecord : longRecord;
-    if (record == nullptr) {
-      grid_.Text1[channel]->clear();
-      continue;
-    }
     // No text means an unlisted value: the box keeps what it showed.
-    if (const auto text = ChannelValueText(channel, record->Values[channel], decimalMark_)) {
+    if (const auto text = ValueBoxText(channel, record, decimalMark_)) {
       QLineEdit* box = grid_.Text1[channel];
       box->setText(QString::fromLatin1(*text));
       // A long number is shown from its first digit, as a text box shows a text it is given.

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <deque>
 #include <memory>
+#include <vector>
 
 #include "ui/capture_file_dialog.h"
 #include "ui/main_window.h"
@@ -38,7 +39,11 @@ class WindowTest : public ::testing::Test {
     window.reset();
     dialog = std::make_shared<ScriptedFileDialog>();
     ui::WindowSeams seams{programDirectory.path(),
-                          [this](QWidget*, const QString& text) { messages.append(text); }, dialog};
+                          [this](QWidget*, const ui::MessageBoxRequest& request) {
+                            messages.append(request.text);
+                            requests.push_back(request);
+                          },
+                          dialog, decimalMark};
     window = std::make_unique<ui::MainWindow>(std::move(seams));
     window->show();
   }
@@ -65,6 +70,8 @@ class WindowTest : public ::testing::Test {
   QTemporaryDir captures;
   std::shared_ptr<ScriptedFileDialog> dialog;
   QStringList messages;
+  std::vector<ui::MessageBoxRequest> requests;
+  char decimalMark = '.';
   std::unique_ptr<ui::MainWindow> window;
 };
 
