@@ -1,7 +1,5 @@
 #include "channel_chart.h"
 
-#include <QBarSeries>
-#include <QBarSet>
 #include <QCategoryAxis>
 #include <QHash>
 #include <QLegend>
@@ -10,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bar_layer.h"
 #include "window_style.h"
 
 namespace quorvane::ui {
@@ -27,10 +26,7 @@ const QChar kZeroWidthSpace(0x200B);
 }  // namespace
 
 ChannelChart::ChannelChart(QWidget* parent)
-    : QChartView(parent),
-      bars_(new QBarSeries),
-      rowAxis_(new QCategoryAxis),
-      valueAxis_(new QValueAxis) {
+    : QChartView(parent), rowAxis_(new QCategoryAxis), valueAxis_(new QValueAxis) {
   auto* chart = new QChart;
   chart->setFont(WindowFont());
   chart->legend()->setFont(WindowFont());
@@ -39,10 +35,6 @@ ChannelChart::ChannelChart(QWidget* parent)
   chart->setAnimationOptions(QChart::NoAnimation);
   chart->addAxis(rowAxis_, Qt::AlignBottom);
   chart->addAxis(valueAxis_, Qt::AlignLeft);
-  chart->addSeries(bars_);
-  bars_->attachAxis(rowAxis_);
-  bars_->attachAxis(valueAxis_);
-  bars_->setBarWidth(0.8);
   for (auto& line : lines_) {
     line = new QLineSeries;
     chart->addSeries(line);
@@ -50,6 +42,7 @@ ChannelChart::ChannelChart(QWidget* parent)
     line->attachAxis(valueAxis_);
     line->setVisible(false);
   }
+  bars_ = new BarLayer(*chart, *lines_[0]);
   rowAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   rowAxis_->setLabelsAngle(-90);
   rowAxis_->setTruncateLabels(false);
@@ -74,31 +67,21 @@ QColor ChannelChart::SeriesColour(int column) const {
 void ChannelChart::Render() {
   if (settings_.chartType == ChartType::Bars) {
     RenderBars();
-    for (QLineSeries* line : lines_) {
-      line->setVisible(false);
-      line->clear();
-    }
   } else {
-    bars_->clear();
-    RenderLines();
+    bars_->SetBars({}, settings_.penWidth);
   }
+  RenderLines();
   chart()->legend()->setAlignment(Qt::AlignBottom);
   RenderRowAxis();
   RenderValueAxis();
 }
 
 void ChannelChart::RenderBars() {
-  bars_->clear();
-  QList<QBarSet*> sets;
+  std::vector<BarLayer::Series> series;
   for (int column = 0; column < settings_.columnCount; ++column) {
-    auto* set = new QBarSet(settings_.legendTexts[column]);
-    const std::vector<double>& values = settings_.data[column];
-    set->append(QList<qreal>(values.begin(), values.end()));
-    set->setColor(SeriesColour(column));
-    set->setPen(QPen(SeriesColour(column).darker(130), settings_.penWidth));
-    sets.append(set);
+    series.push_back({settings_.data[column], SeriesColour(column)});
   }
-  bars_->append(sets);
+  bars_->SetBars(std::move(series), settings_.penWidth);
 }
 
 void ChannelChart::RenderLines() {
@@ -110,10 +93,14 @@ void ChannelChart::RenderLines() {
       line->clear();
       continue;
     }
-    const std::vector<double>& values = settings_.data[column];
+    // With bars the line stays empty and only carries the series' legend entry.
     QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(values.size()));
-    for (std::size_t row = 0; row < values.size(); ++row) points.append(QPointF(row, values[row]));
+    if (settings_.chartType == ChartType::Lines) {
+      const std::vector<double>& values = settings_.data[column];
+      points.reserve(static_cast<qsizetype>(values.size()));
+      for (std::size_t row = 0; row < values.size(); ++row)
+        points.append(QPointF(row, values[row]));
+    }
     line->setName(settings_.legendTexts[column]);
     line->setPen(QPen(SeriesColour(column), penPixels));
     line->replace(points);

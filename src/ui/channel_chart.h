@@ -5,16 +5,17 @@
 
 #include "chart_settings.h"
 
-class QBarSeries;
 class QCategoryAxis;
 class QLineSeries;
 class QValueAxis;
 
 namespace quorvane::ui {
 
+class BarLayer;
+
 // The chart of the selected channel or group. The plot routines write its settings and then
-// draw it once; the chart, its series and axes are made once and reused, because building
-// a chart of a thousand bars from scratch for every selection is too slow.
+// draw it once; the chart, its series and axes are made once and reused. The line series
+// carry the legend in both kinds of chart; bars are painted by a layer of their own.
 class ChannelChart : public QChartView {
   Q_OBJECT
 
@@ -28,7 +29,7 @@ class ChannelChart : public QChartView {
   void Render();
 
   // What is drawn, for whoever needs to read it back.
-  QBarSeries* barSeries() const { return bars_; }
+  const BarLayer& barLayer() const { return *bars_; }
   QLineSeries* lineSeries(int column) const { return lines_[column]; }
   QCategoryAxis* rowAxis() const { return rowAxis_; }
   QValueAxis* valueAxis() const { return valueAxis_; }
@@ -43,7 +44,7 @@ class ChannelChart : public QChartView {
   void RenderValueAxis();
 
   ChartSettings settings_;
-  QBarSeries* bars_;
+  BarLayer* bars_ = nullptr;
   std::array<QLineSeries*, kMaxSeries> lines_{};
   QCategoryAxis* rowAxis_;
   QValueAxis* valueAxis_;

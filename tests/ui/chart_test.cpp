@@ -1,7 +1,5 @@
 // The chart of the selected channel: single or group charts by the key state, row counts,
 // label spacing, bars or lines, and row labels.
-#include <QBarSeries>
-#include <QBarSet>
 #include <QCategoryAxis>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -9,6 +7,7 @@
 #include <QTest>
 
 #include "telemetry/channel_catalogue.h"
+#include "ui/bar_layer.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_settings.h"
 #include "window_fixture.h"
@@ -61,10 +60,11 @@ TEST_F(ChartTest, SingleChannelChartsItsOwnTableAsBars) {
   EXPECT_EQ(Settings().chartType, ui::ChartType::Bars);
   EXPECT_EQ(Settings().penWidth, 1.0f);
   EXPECT_EQ(Settings().data[0], (std::vector<double>{201, 202, 203, 204}));
-  // Drawn as one set of four bars.
-  ASSERT_EQ(Chart().barSeries()->count(), 1);
-  EXPECT_EQ(Chart().barSeries()->barSets().front()->count(), 4);
-  EXPECT_EQ(Chart().barSeries()->barSets().front()->at(2), 203);
+  // Drawn as one series of four bars; the line series only holds the legend entry.
+  ASSERT_EQ(Chart().barLayer().bars().size(), 1u);
+  EXPECT_EQ(Chart().barLayer().bars()[0].values, Settings().data[0]);
+  EXPECT_EQ(Chart().lineSeries(0)->count(), 0);
+  EXPECT_EQ(Chart().lineSeries(0)->name(), "Position X");
 
   // Channel 12 bears the same caption but charts the long table.
   Select(12);
@@ -103,7 +103,10 @@ TEST_P(GroupChartTest, ShiftChartsTheChannelsGroup) {
               QString::fromUtf8(channel.caption.data(), channel.caption.size()));
     EXPECT_EQ(Settings().seriesColours[k], colours[k]);
     EXPECT_EQ(Settings().data[k].front(), 100.0 * charted[k] + 1);
-    EXPECT_EQ(Chart().barSeries()->barSets()[k]->color(), colours[k]);
+    ASSERT_EQ(Chart().barLayer().bars().size(), 3u);
+    EXPECT_EQ(Chart().barLayer().bars()[k].fill, colours[k]);
+    EXPECT_EQ(Chart().barLayer().bars()[k].values.front(), 100.0 * charted[k] + 1);
+    EXPECT_EQ(Chart().lineSeries(k)->pen().color(), colours[k]) << "legend colour";
   }
 }
 
@@ -206,7 +209,7 @@ TEST_F(ChartTest, ClearingTheBoxWhileAGroupIsShownChartsTheChannelAloneAsLines) 
   EXPECT_EQ(Legends(), QStringList({"est Gyro Bias Pitch"}));
   EXPECT_EQ(Settings().chartType, ui::ChartType::Lines);
   EXPECT_EQ(Settings().penWidth, 30.0f);
-  EXPECT_EQ(Chart().barSeries()->count(), 0);
+  EXPECT_TRUE(Chart().barLayer().bars().empty());
   EXPECT_TRUE(Chart().lineSeries(0)->isVisible());
   EXPECT_EQ(Chart().lineSeries(0)->count(), 8);
   EXPECT_GT(Chart().lineSeries(0)->pen().widthF(), 1.0);
@@ -249,7 +252,8 @@ TEST_F(ChartTest, EmptyTableGivesAnEmptyChart) {
   FillTable(FrameKind::Long, 0);
   Select(30);
   EXPECT_EQ(Settings().rowCount, 0);
-  EXPECT_EQ(Chart().barSeries()->barSets().front()->count(), 0);
+  ASSERT_EQ(Chart().barLayer().bars().size(), 1u);
+  EXPECT_TRUE(Chart().barLayer().bars()[0].values.empty());
   EXPECT_EQ(Chart().rowAxis()->count(), 0);
 }
 
