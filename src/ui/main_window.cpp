@@ -31,7 +31,8 @@ QLabel* MakeTabLabel(TabContainer& tabs, int page, int number, const TwipsBox& b
 }
 
 char LocaleDecimalMark() {
-  const QString mark = QLocale::system().decimalPoint();
+  // A default QLocale is the user's locale unless the program chose another.
+  const QString mark = QLocale().decimalPoint();
   return mark.size() == 1 && mark.front().unicode() < 128 ? mark.front().toLatin1() : '.';
 }
 

@@ -44,21 +44,6 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
              static_cast<std::streamsize>(bytes.size()));
 }
 
-std::vector<std::string> SplitCrLfLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));  // an unterminated last line shows up as such
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 CliRun RunDecoder(const std::vector<std::string>& arguments,
                   const std::map<std::string, std::string>& environment) {
   const auto root = ScratchRoot();

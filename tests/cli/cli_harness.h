@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/frame_builder.h"
+#include "support/text_lines.h"
 
 namespace quorvane::testing {
 
@@ -25,7 +26,6 @@ CliRun RunDecoder(const std::vector<std::string>& arguments,
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes);
-std::vector<std::string> SplitCrLfLines(const std::string& text);
 
 // Each test gets a directory of its own for captures and outputs.
 class CliTest : public ::testing::Test {

@@ -2,22 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include "support/text_lines.h"
 
 namespace quorvane {
 namespace {
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end = text.find("\r\n"); end != std::string::npos;
-       end = text.find("\r\n", start)) {
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  EXPECT_EQ(start, text.size()) << "the last line ends with CR LF and nothing follows";
-  return lines;
-}
 
 TEST(PadRight, WidensButNeverCuts) {
   EXPECT_EQ(PadRight("Firmware Version", 18), "Firmware Version  ");
@@ -33,7 +21,9 @@ TEST(TelemetryReport, WritesBannerAndOneLinePerChannel) {
   lines[9] = {"8123", "mV"};
   lines[21] = {"True", ""};
   lines[46] = {"0.5", " "};
-  const auto report = Lines(BuildTelemetryReport(lines));
+  const std::string text = BuildTelemetryReport(lines);
+  EXPECT_TRUE(text.ends_with("\r\n"));
+  const auto report = testing::SplitCrLfLines(text);
   ASSERT_EQ(report.size(), 94u);
   EXPECT_EQ(report[0], "Quorvane Telemetry Decoder");
   EXPECT_EQ(report[1], std::string(54, '='));
