@@ -35,14 +35,24 @@ std::string CsvHeaderLine() {
 }
 
 std::string CsvRecordLine(const TelemetryRecord& record, char decimalMark) {
-  std::string line;
-  line.reserve(record.RxTime.size() + 8 * (kChannelCount - kFirstLongChannel) + 8);
-  line += CsvField(record.RxTime);
+  std::string line = CsvField(record.RxTime);
   line += ';';
+  // Fields are written into a buffer and appended in one piece: the table writes millions.
+  constexpr int kFields = kChannelCount - kFirstLongChannel;
+  char fields[kFields * (kMaxFastFixed2Length + 1)];
+  char* out = fields;
   for (int channel = kFirstLongChannel; channel < kChannelCount; ++channel) {
-    AppendFixed2(line, record.Values[static_cast<std::size_t>(channel)], decimalMark);
-    line += ';';
+    const double value = record.Values[static_cast<std::size_t>(channel)];
+    if (char* end = WriteFixed2Fast(out, value, decimalMark)) {
+      out = end;
+    } else {
+      line.append(fields, out);
+      out = fields;
+      AppendFixed2(line, value, decimalMark);
+    }
+    *out++ = ';';
   }
+  line.append(fields, out);
   line += kLineEnd;
   return line;
 }

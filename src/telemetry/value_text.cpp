@@ -94,30 +94,32 @@ std::optional<std::string> ValueBoxText(int channel, const TelemetryRecord* reco
   return ChannelValueText(channel, record->Values[static_cast<std::size_t>(channel)], decimalMark);
 }
 
+char* WriteFixed2Fast(char* out, double value, char decimalMark) {
+  // Below 1E9 the product value * 100 is off by less than 1E-5, so when its fraction is not
+  // within 1E-4 of a half it rounds to the same hundredths as the exact value. NaN fails the
+  // range test.
+  if (!(std::abs(value) < 1e9)) return nullptr;
+  const double scaled = value * 100.0;
+  const auto truncated = static_cast<long long>(scaled);
+  const double fraction = scaled - static_cast<double>(truncated);
+  if (!(std::abs(std::abs(fraction) - 0.5) > 1e-4)) return nullptr;
+  const long long hundredths = truncated + (fraction > 0.5) - (fraction < -0.5);
+  // A value that rounds to zero carries no sign.
+  if (hundredths < 0) *out++ = '-';
+  const auto magnitude = static_cast<unsigned long long>(hundredths < 0 ? -hundredths : hundredths);
+  out = std::to_chars(out, out + 16, magnitude / 100).ptr;
+  const auto cents = static_cast<unsigned>(magnitude % 100);
+  *out++ = decimalMark;
+  *out++ = static_cast<char>('0' + cents / 10);
+  *out++ = static_cast<char>('0' + cents % 10);
+  return out;
+}
+
 void AppendFixed2(std::string& out, double value, char decimalMark) {
-  // Fast path for the common case: below 1E9 the product value * 100 is off by less than 1E-5,
-  // so when its fraction is not within 1E-4 of a half it rounds to the same hundredths as the
-  // exact value. NaN fails the range test and takes the exact path.
-  if (std::abs(value) < 1e9) {
-    const double scaled = value * 100.0;
-    const auto truncated = static_cast<long long>(scaled);
-    const double fraction = scaled - static_cast<double>(truncated);
-    if (std::abs(std::abs(fraction) - 0.5) > 1e-4) {
-      const long long hundredths = truncated + (fraction > 0.5) - (fraction < -0.5);
-      // A value that rounds to zero carries no sign.
-      if (hundredths < 0) out += '-';
-      const unsigned long long magnitude = hundredths < 0
-                                               ? 0ULL - static_cast<unsigned long long>(hundredths)
-                                               : static_cast<unsigned long long>(hundredths);
-      char text[24];
-      char* end = std::to_chars(text, text + sizeof text, magnitude / 100).ptr;
-      const unsigned cents = static_cast<unsigned>(magnitude % 100);
-      *end++ = decimalMark;
-      *end++ = static_cast<char>('0' + cents / 10);
-      *end++ = static_cast<char>('0' + cents % 10);
-      out.append(text, end);
-      return;
-    }
+  char fast[kMaxFastFixed2Length];
+  if (char* end = WriteFixed2Fast(fast, value, decimalMark)) {
+    out.append(fast, end);
+    return;
   }
   if (!std::isfinite(value)) {
     out += NonFiniteText(value);

@@ -29,5 +29,10 @@ std::optional<std::string> ValueBoxText(int channel, const TelemetryRecord* reco
 std::string FormatFixed2(double value, char decimalMark);
 // The same, appended to `out` (the CSV table writes millions of these).
 void AppendFixed2(std::string& out, double value, char decimalMark);
+// The common case of the same without a string: writes at most kMaxFastFixed2Length
+// characters and returns their end, or nullptr (writing nothing) for a value that needs the
+// exact conversion: a magnitude of 1E9 or more, hundredths close to a half, NaN or infinity.
+inline constexpr int kMaxFastFixed2Length = 16;
+char* WriteFixed2Fast(char* out, double value, char decimalMark);
 
 }  // namespace quorvane

@@ -36,6 +36,10 @@ TEST(CsvTable, RecordLineWritesTimeAndValuesInZeroPointZeroZero) {
   record.Values[12] = -2.5;
   record.Values[21] = 1;
   record.Values[90] = 0.006;
+  // Values that need the exact conversion, between fields that do not.
+  record.Values[20] = 12345678901.0;
+  record.Values[30] = 0.125;
+  record.Values[31] = 3;
   const auto fields = Fields(CsvRecordLine(record, ','));
   ASSERT_EQ(fields.size(), 82u);
   EXPECT_EQ(fields[0], "2018-12-09 13:45:07");
@@ -44,6 +48,9 @@ TEST(CsvTable, RecordLineWritesTimeAndValuesInZeroPointZeroZero) {
   EXPECT_EQ(fields[3], "-2,50");
   EXPECT_EQ(fields[12], "1,00");
   EXPECT_EQ(fields[81], "0,01");
+  EXPECT_EQ(fields[11], "12345678901,00");
+  EXPECT_EQ(fields[21], "0,12");
+  EXPECT_EQ(fields[22], "3,00");
   EXPECT_EQ(Fields(CsvRecordLine(record, '.'))[1], "1.00");
 }
 
