@@ -10,6 +10,7 @@
 
 #include "capture/byte_readers.h"
 #include "capture/kiss_splitter.h"
+#include "capture/reception_time.h"
 #include "telemetry/frame_decoder.h"
 
 namespace quorvane {
@@ -31,16 +32,7 @@ std::optional<std::string> BinaryRxTime(std::span<const std::uint8_t> chunk) {
   if (millis < kYear2000 || millis >= kYear2100) return std::nullopt;
 
   using namespace std::chrono;
-  const sys_seconds seconds{duration_cast<std::chrono::seconds>(milliseconds(millis))};
-  const sys_days day = floor<days>(seconds);
-  const year_month_day date{day};
-  const hh_mm_ss time{seconds - day};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
-  return std::string(text);
+  return FormatReceptionTime(sys_seconds{duration_cast<seconds>(milliseconds(millis))});
 }
 
 // Runs the chunk rules over the pieces of one capture and stops at the first full table.

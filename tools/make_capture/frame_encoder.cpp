@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "capture/reception_time.h"
+
 namespace quorvane::tools {
 namespace {
 
@@ -138,18 +140,10 @@ Chunk EncodeBeacon(std::string_view text, std::uint16_t sequence) {
 }
 
 Chunk EncodeTextTimeTag(std::chrono::sys_seconds receptionTime) {
-  using namespace std::chrono;
-  const auto day = floor<days>(receptionTime);
-  const year_month_day date{day};
-  const hh_mm_ss time{receptionTime - day};
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()),
-                static_cast<int>(time.hours().count()), static_cast<int>(time.minutes().count()),
-                static_cast<int>(time.seconds().count()));
+  const std::string text = FormatReceptionTime(receptionTime);
   Chunk chunk(21);
   chunk[0] = 0x09;
-  std::copy(text, text + 19, chunk.begin() + 1);
+  std::copy(text.begin(), text.end(), chunk.begin() + 1);
   chunk[20] = 0x0A;  // the byte the loader never stores
   return chunk;
 }
