@@ -4,13 +4,6 @@
 #include "telemetry/value_text.h"
 
 namespace quorvane::cli {
-namespace {
-
-// Channels whose unit labels carry one blank from the window layout.
-constexpr int kFirstBlankUnitChannel = 45;
-constexpr int kLastBlankUnitChannel = 49;
-
-}  // namespace
 
 void RecordsAtPosition::Offer(FrameKind kind, int count, const TelemetryRecord& record) {
   if (count != position_) return;
@@ -30,18 +23,12 @@ void ScreenValues::ShowRecords(const TelemetryRecord* shortRecord,
 
 std::array<ReportLine, kChannelCount> ScreenValues::ReportLines() const {
   std::array<ReportLine, kChannelCount> lines;
+  // A unit label holds the catalogue's unit text all run long (one blank on 45..49).
   for (int channel = 0; channel < kChannelCount; ++channel) {
     lines[static_cast<std::size_t>(channel)] = {texts_[static_cast<std::size_t>(channel)],
-                                                UnitLabelText(channel)};
+                                                std::string(Channel(channel).unit)};
   }
   return lines;
-}
-
-std::string UnitLabelText(int channel) {
-  const std::string_view unit = Channel(channel).unit;
-  if (IsWrittenUnit(unit)) return std::string(unit);
-  if (channel >= kFirstBlankUnitChannel && channel <= kLastBlankUnitChannel) return " ";
-  return {};
 }
 
 }  // namespace quorvane::cli

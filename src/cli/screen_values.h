@@ -43,8 +43,4 @@ class ScreenValues {
   std::array<std::string, kChannelCount> texts_{};
 };
 
-// The unit label of a channel as start-up leaves it: the catalogue's unit where start-up writes
-// one, otherwise the label's layout text.
-std::string UnitLabelText(int channel);
-
 }  // namespace quorvane::cli

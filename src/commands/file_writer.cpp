@@ -1,7 +1,6 @@
 #include "commands/file_writer.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -13,51 +12,75 @@ namespace fs = std::filesystem;
 
 WriteResult Failure(int error) { return WriteResult{false, std::strerror(error ? error : EIO)}; }
 
-WriteResult WriteAndClose(std::FILE* file, std::string_view bytes) {
-  errno = 0;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  errno = 0;
-  const bool closed = std::fclose(file) == 0;
-  if (!written) return Failure(writeError);
-  if (!closed) return Failure(errno);
-  return {};
-}
-
 }  // namespace
 
-WriteResult WriteFileReplacing(const std::string& path, std::string_view bytes) {
+ReplacingFile::~ReplacingFile() { Discard(); }
+
+WriteResult ReplacingFile::Open(const std::string& path) {
+  Discard();
+  firstError_ = 0;
   std::error_code error;
-  // A link is followed, so the file it names is replaced rather than the link itself.
   fs::path target = path;
   if (fs::is_symlink(fs::symlink_status(target, error)))
     target = fs::weakly_canonical(target, error);
+  target_ = target.string();
 
-  // Devices and pipes (such as /dev/null) are written in place: renaming over them would
-  // replace the node itself.
   const fs::file_status status = fs::status(target, error);
   if (fs::exists(status) && !fs::is_regular_file(status)) {
-    errno = 0;
-    std::FILE* file = std::fopen(target.c_str(), "wb");
-    if (!file) return Failure(errno);
-    return WriteAndClose(file, bytes);
+    temporary_.clear();
+  } else {
+    std::random_device random;
+    temporary_ = target_ + ".tmp" + std::to_string(random() % 1000000);
   }
-
-  std::random_device random;
-  const std::string temporary = target.string() + ".tmp" + std::to_string(random() % 1000000);
   errno = 0;
-  std::FILE* file = std::fopen(temporary.c_str(), "wbx");
-  if (!file) return Failure(errno);
-  if (WriteResult result = WriteAndClose(file, bytes); !result.ok) {
-    std::remove(temporary.c_str());
-    return result;
+  file_ = temporary_.empty() ? std::fopen(target_.c_str(), "wb")
+                             : std::fopen(temporary_.c_str(), "wbx");
+  if (!file_) return Failure(errno);
+  return {};
+}
+
+void ReplacingFile::Write(std::string_view bytes) {
+  if (!file_ || firstError_ != 0) return;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
+    firstError_ = errno ? errno : EIO;
   }
-  fs::rename(temporary, target, error);
-  if (error) {
-    std::remove(temporary.c_str());
-    return WriteResult{false, error.message()};
+}
+
+WriteResult ReplacingFile::Commit() {
+  if (!file_) return Failure(EBADF);
+  errno = 0;
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  int error = firstError_;
+  if (!closed && error == 0) error = errno ? errno : EIO;
+  if (error != 0) {
+    if (!temporary_.empty()) std::remove(temporary_.c_str());
+    return Failure(error);
+  }
+  if (temporary_.empty()) return {};
+
+  std::error_code renameError;
+  fs::rename(temporary_, target_, renameError);
+  if (renameError) {
+    std::remove(temporary_.c_str());
+    return WriteResult{false, renameError.message()};
   }
   return {};
+}
+
+void ReplacingFile::Discard() {
+  if (!file_) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  if (!temporary_.empty()) std::remove(temporary_.c_str());
+}
+
+WriteResult WriteFileReplacing(const std::string& path, std::string_view bytes) {
+  ReplacingFile file;
+  if (WriteResult opened = file.Open(path); !opened.ok) return opened;
+  file.Write(bytes);
+  return file.Commit();
 }
 
 }  // namespace quorvane
