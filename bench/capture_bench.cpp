@@ -56,7 +56,7 @@ void BM_DecodeFrame(benchmark::State& state) {
   SharedState shared(0);
   StartBatch(shared);
   std::copy(chunk.begin(), chunk.end() - 1, shared.FrameBytes.begin() + 1);
-  shared.FrameLength = static_cast<int>(chunk.size()) - 1;
+  shared.FrameLength = chunk.size() - 1;
   for (auto _ : state) {
     benchmark::DoNotOptimize(DecodeFrame(shared, kind));
   }

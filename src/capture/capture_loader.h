@@ -1,63 +1,77 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <cstdio>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
-#include <string_view>
+#include <vector>
 
+#include "capture/frame_intake.h"
+#include "capture/kiss_deframer.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane {
-
-// What a loader reports besides filling the shared state.
-struct LoaderHooks {
-  // One line of the frame dump, without its line end: "002 | 00 41 ".
-  std::function<void(std::string_view line)> onDumpLine;
-  // A record just decoded; count is its 1-based number in its table.
-  std::function<void(FrameKind kind, int count, const TelemetryRecord& record)> onRecord;
-};
-
-struct LoadCounters {
-  long long chunks = 0;
-  long long timeTags = 0;
-  long long framesDumped = 0;
-  long long shortFrames = 0;
-  long long longFrames = 0;
-};
-
-enum class LoadStatus { Loaded, Unreadable, ShortTableFull, LongTableFull };
 
 struct LoadOutcome {
   LoadStatus status = LoadStatus::Loaded;
   std::string path;
   std::string reason;  // the system's reason when the file could not be read
   LoadCounters counters;
+  std::uint64_t bytesRead = 0;
   bool ok() const { return status == LoadStatus::Loaded; }
 };
 
-// WholeFile reads the capture in one piece; Streamed reads it in blocks so that memory stays
-// flat for captures of any size.
-enum class ReadMode { WholeFile, Streamed };
+// The block in which captures are read: the load's memory is this block, the longest piece
+// the splitter holds and the record tables, whatever the file holds.
+inline constexpr std::size_t kCaptureReadBlock = 1 << 20;
+
+// One capture file loaded block by block, so that a caller can do other work between blocks
+// (the window paints and shows progress) and stop early. Reading ends at the end of the file,
+// at a read error, when a full table ends the batch, or when cancelled.
+class CaptureFileLoad {
+ public:
+  CaptureFileLoad(SharedState& state, const std::string& path, const LoaderHooks& hooks);
+  ~CaptureFileLoad();
+  CaptureFileLoad(const CaptureFileLoad&) = delete;
+  CaptureFileLoad& operator=(const CaptureFileLoad&) = delete;
+
+  // Reads and applies the next block; false once the load is over.
+  bool Step();
+  void Cancel();
+  std::uint64_t BytesRead() const { return bytesRead_; }
+  // The file's size when it is a regular file; devices and pipes have none.
+  std::optional<std::uint64_t> TotalBytes() const { return totalBytes_; }
+  // Ends the load: the unfinished piece at the end is dropped. Call once.
+  LoadOutcome Finish();
+
+ private:
+  void Fail(int error);
+
+  SharedState& state_;
+  FrameIntake intake_;
+  KissDeframer deframer_;
+  std::string path_;
+  std::FILE* file_ = nullptr;
+  std::vector<std::uint8_t> block_;
+  std::uint64_t bytesRead_ = 0;
+  std::optional<std::uint64_t> totalBytes_;
+  std::string reason_;
+  bool over_ = false;
+};
 
 // Loads one capture into the state: splits, unescapes, takes time tags, dumps every other
 // chunk and decodes the two telemetry frame kinds. A full record table ends the load at the
-// frame that did not fit, after its dump line. Nothing is ever created on disk.
-LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks,
-                            ReadMode mode = ReadMode::WholeFile);
+// frame that did not fit, after its dump line. A read error keeps what was loaded before it.
+// Nothing is ever created on disk.
+LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks);
 
 // The same for bytes already in memory (one whole capture).
 LoadOutcome LoadCaptureBytes(SharedState& state, std::span<const std::uint8_t> bytes,
                              const LoaderHooks& hooks);
 
-// Takes the reception time out of the current chunk into LastRxTime. `chunk` is the whole
-// unescaped chunk, of which the frame buffer holds all but the last byte.
-void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk);
-
 // The message for a load that did not complete, naming the file and the reason.
 std::string DescribeLoadFailure(const LoadOutcome& outcome);
-
-// "002 | 00 41 ": the stored length with at least three digits, then each byte and a blank.
-std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, int frameLength);
 
 }  // namespace quorvane

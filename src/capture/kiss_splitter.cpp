@@ -5,29 +5,63 @@
 
 namespace quorvane {
 
-KissSplitter::KissSplitter(PieceHandler onPiece) : onPiece_(std::move(onPiece)) {}
+KissSplitter::KissSplitter(PieceHandler onPiece, OversizeHandler onOversize,
+                           std::size_t maxPieceBytes)
+    : onPiece_(std::move(onPiece)),
+      onOversize_(std::move(onOversize)),
+      maxPieceBytes_(maxPieceBytes) {}
 
 void KissSplitter::Feed(std::span<const std::uint8_t> bytes) {
-  auto cursor = bytes.begin();
-  while (cursor != bytes.end()) {
-    const auto fend = std::find(cursor, bytes.end(), kFend);
-    if (fend == bytes.end()) {
-      pending_.insert(pending_.end(), cursor, fend);
+  const std::uint8_t* cursor = bytes.data();
+  const std::uint8_t* const end = cursor + bytes.size();
+  while (cursor != end) {
+    const std::uint8_t* fend = std::find(cursor, end, kFend);
+    if (fend == end) {
+      Append(cursor, end);
       return;
     }
-    if (pending_.empty()) {
-      // The whole piece lies in this block: hand it on without copying.
-      if (fend != cursor) onPiece_(std::span<const std::uint8_t>(cursor, fend));
-    } else {
-      pending_.insert(pending_.end(), cursor, fend);
-      onPiece_(pending_);
-      pending_.clear();
-    }
+    EndPiece(cursor, fend);
     cursor = fend + 1;
   }
 }
 
-void KissSplitter::Reset() { pending_.clear(); }
+void KissSplitter::Append(const std::uint8_t* first, const std::uint8_t* last) {
+  const std::size_t count = static_cast<std::size_t>(last - first);
+  if (oversizedLength_ == 0 && pending_.size() + count <= maxPieceBytes_) {
+    pending_.insert(pending_.end(), first, last);
+    return;
+  }
+  // From here on only the length of the piece is kept.
+  if (oversizedLength_ == 0) {
+    oversizedLength_ = pending_.size();
+    pending_.clear();
+    pending_.shrink_to_fit();
+  }
+  oversizedLength_ += count;
+}
+
+void KissSplitter::EndPiece(const std::uint8_t* first, const std::uint8_t* last) {
+  const std::size_t count = static_cast<std::size_t>(last - first);
+  if (pending_.empty() && oversizedLength_ == 0 && count <= maxPieceBytes_) {
+    // The whole piece lies in this block: hand it on without copying.
+    if (count != 0) onPiece_(std::span<const std::uint8_t>(first, last));
+    return;
+  }
+  Append(first, last);
+  if (oversizedLength_ != 0) {
+    const std::size_t length = oversizedLength_;
+    oversizedLength_ = 0;
+    if (onOversize_) onOversize_(length);
+    return;
+  }
+  onPiece_(pending_);
+  pending_.clear();
+}
+
+void KissSplitter::Reset() {
+  pending_.clear();
+  oversizedLength_ = 0;
+}
 
 void UnescapeKiss(std::span<const std::uint8_t> piece, std::vector<std::uint8_t>& out) {
   out.resize(piece.size());

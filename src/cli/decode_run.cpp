@@ -73,10 +73,9 @@ class DecodeRun {
   bool LoadBatch() {
     StartBatch(state_);
     const LoaderHooks hooks = Hooks();
-    const ReadMode mode = streaming_ ? ReadMode::Streamed : ReadMode::WholeFile;
     for (const std::string& path : options_.captures) {
       state_.InputPath = path;
-      const LoadOutcome outcome = LoadCaptureFile(state_, path, hooks, mode);
+      const LoadOutcome outcome = LoadCaptureFile(state_, path, hooks);
       summary_.AddFile(outcome);
       // The window shows the record at the scroll position after every file, also after one
       // that stopped the batch, so the screen never lags behind the tables.

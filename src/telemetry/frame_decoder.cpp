@@ -1,6 +1,8 @@
 #include "telemetry/frame_decoder.h"
 
-#include "capture/byte_readers.h"
+#include <algorithm>
+
+#include "telemetry/byte_readers.h"
 #include "telemetry/frame_layout.h"
 
 namespace quorvane {
@@ -67,6 +69,14 @@ DecodeStatus DecodeFrame(SharedState& state, FrameKind kind) {
   auto& table = isShort ? state.ShortRecords : state.LongRecords;
   if (state.RecordCapacity > 0 && count >= state.RecordCapacity) return DecodeStatus::TableFull;
 
+  if (state.RecordCapacity > 0 && table.size() <= static_cast<std::size_t>(count)) {
+    // Tables grow as records arrive; a large limit costs nothing until it is used.
+    if (table.capacity() == table.size()) {
+      table.reserve(std::min<std::size_t>(static_cast<std::size_t>(state.RecordCapacity),
+                                          std::max<std::size_t>(1024, table.size() * 2)));
+    }
+    table.emplace_back();
+  }
   TelemetryRecord& record =
       state.RecordCapacity > 0 ? table[static_cast<std::size_t>(count)] : table.front();
   if (isShort) {

@@ -4,8 +4,8 @@ namespace quorvane {
 
 SharedState::SharedState(int recordCapacity)
     : RecordCapacity(recordCapacity),
-      ShortRecords(recordCapacity > 0 ? recordCapacity : 1),
-      LongRecords(recordCapacity > 0 ? recordCapacity : 1),
+      ShortRecords(recordCapacity > 0 ? 0 : 1),
+      LongRecords(recordCapacity > 0 ? 0 : 1),
       FrameBytes(kInitialFrameBufferSize, 0) {}
 
 void StartBatch(SharedState& state) {
@@ -26,11 +26,20 @@ std::string RecordCountText(const SharedState& state, FrameKind kind) {
   return std::to_string(RecordCount(state, kind));
 }
 
+const TelemetryRecord& LatestRecord(const SharedState& state, FrameKind kind) {
+  const auto& table = kind == FrameKind::Short ? state.ShortRecords : state.LongRecords;
+  if (state.RecordCapacity == 0) return table.front();
+  return table[static_cast<std::size_t>(RecordCount(state, kind) - 1)];
+}
+
 const TelemetryRecord* RecordAt(const SharedState& state, FrameKind kind, int position) {
   const auto& table = kind == FrameKind::Short ? state.ShortRecords : state.LongRecords;
   // A streaming table keeps no addressable history.
   if (state.RecordCapacity == 0) return nullptr;
-  if (position < 1 || position > static_cast<int>(table.size())) return nullptr;
+  if (position < 1 || position > state.RecordCapacity) return nullptr;
+  // Slots not yet reached hold what a fresh table holds.
+  static const TelemetryRecord kEmptySlot{};
+  if (position > static_cast<int>(table.size())) return &kEmptySlot;
   return &table[static_cast<std::size_t>(position - 1)];
 }
 

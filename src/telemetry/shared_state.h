@@ -28,8 +28,9 @@ struct TelemetryRecord {
 struct SharedState {
   explicit SharedState(int recordCapacity = kDefaultRecordCapacity);
 
-  // Record p (1-based) is stored at index p - 1. With a capacity of 0 (streaming use) the
-  // tables hold one slot that every frame overwrites and the counters grow without bound.
+  // Record p (1-based) is stored at index p - 1; the tables grow as records arrive, up to the
+  // capacity. With a capacity of 0 (streaming use) the tables hold one slot that every frame
+  // overwrites and the counters grow without bound.
   int RecordCapacity;
   std::vector<TelemetryRecord> ShortRecords;
   std::vector<TelemetryRecord> LongRecords;
@@ -37,7 +38,7 @@ struct SharedState {
   int LongCount = 0;
 
   std::vector<std::uint8_t> FrameBytes;  // position j of the current chunk at index j; 0 unused
-  int FrameLength = 0;
+  std::size_t FrameLength = 0;
   std::string LastRxTime;
 
   std::string InputPath;
@@ -55,7 +56,10 @@ FrameKind FrameKindOfChannel(int channel);
 int RecordCount(const SharedState& state, FrameKind kind);
 // Count of a table as the window writes it: an empty ShortCount is the empty text.
 std::string RecordCountText(const SharedState& state, FrameKind kind);
-// The record at a 1-based position, or nullptr when the position addresses no slot.
+// The record just decoded into a table: the last counted one, or the streaming slot.
+const TelemetryRecord& LatestRecord(const SharedState& state, FrameKind kind);
+// The record at a 1-based position, or nullptr when the position addresses no slot. A slot
+// within the capacity that no record has reached yet reads as an empty record.
 const TelemetryRecord* RecordAt(const SharedState& state, FrameKind kind, int position);
 // The record the window shows at a position: none for an empty table, whose slots only hold
 // what an earlier batch left there.

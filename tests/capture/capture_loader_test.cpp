@@ -33,7 +33,7 @@ TEST(CaptureLoader, DumpsAChunkWithoutItsLastByte) {
   const Loaded loaded = Load(state, HexBytes("C0 00 41 42 C0"));
   ASSERT_EQ(loaded.dump.size(), 1u);
   EXPECT_EQ(loaded.dump[0], "002 | 00 41 ");
-  EXPECT_EQ(state.FrameLength, 2);
+  EXPECT_EQ(state.FrameLength, 2u);
   EXPECT_EQ(state.FrameBytes[1], 0x00);
   EXPECT_EQ(state.FrameBytes[2], 0x41);
   EXPECT_EQ(state.FrameBytes[3], 0x00) << "the last byte is never stored";
@@ -42,7 +42,7 @@ TEST(CaptureLoader, DumpsAChunkWithoutItsLastByte) {
 TEST(CaptureLoader, KeepsOldBytesAboveTheFrameLength) {
   SharedState state;
   Load(state, HexBytes("C0 01 02 03 04 C0 05 06 C0"));
-  EXPECT_EQ(state.FrameLength, 1);
+  EXPECT_EQ(state.FrameLength, 1u);
   EXPECT_EQ(state.FrameBytes[1], 0x05);
   EXPECT_EQ(state.FrameBytes[2], 0x02);
   EXPECT_EQ(state.FrameBytes[3], 0x03);
@@ -142,6 +142,72 @@ TEST(CaptureLoader, LongChunksAreDumpedAndLoadingGoesOn) {
   EXPECT_EQ(state.ShortCount, 1);
 }
 
+TEST(CaptureLoader, PiecesPastTheLimitAreCountedNotDumped) {
+  SharedState state;
+  StartBatch(state);
+  Bytes stream = HexBytes("C0");
+  stream.insert(stream.end(), kMaxPieceBytes + 1, 0x11);
+  const Bytes rest = Capture({FrameChunk::Short().bytes()});
+  stream.insert(stream.end(), rest.begin(), rest.end());
+  const Loaded loaded = Load(state, stream);
+  EXPECT_TRUE(loaded.outcome.ok());
+  EXPECT_EQ(loaded.outcome.counters.oversizedChunks, 1);
+  EXPECT_EQ(loaded.dump.size(), 1u) << "only the short frame is dumped";
+  EXPECT_EQ(state.ShortCount, 1);
+}
+
+TEST(CaptureLoader, TablesGrowAsRecordsArrive) {
+  SharedState state(10000000);
+  StartBatch(state);
+  EXPECT_TRUE(state.LongRecords.empty()) << "a large limit allocates nothing up front";
+  const Bytes frame = FrameChunk::Long().Set(28, {7}).bytes();
+  Load(state, Capture({frame, frame}));
+  EXPECT_EQ(state.LongCount, 2);
+  EXPECT_EQ(state.LongRecords.size(), 2u);
+  EXPECT_EQ(RecordAt(state, FrameKind::Long, 2)->Values[10], 7);
+  const TelemetryRecord* unreached = RecordAt(state, FrameKind::Long, 500);
+  ASSERT_NE(unreached, nullptr) << "a slot within the limit reads as an empty record";
+  EXPECT_EQ(unreached->Values[10], 0);
+  EXPECT_EQ(RecordAt(state, FrameKind::Long, 10000001), nullptr);
+}
+
+TEST(CaptureLoader, LiveIntakeSkipsAFullKindAndGoesOn) {
+  SharedState state(1);
+  StartBatch(state);
+  std::vector<std::string> dump;
+  FrameIntake intake(state, {[&](std::string_view l) { dump.emplace_back(l); }, {}},
+                     FullTablePolicy::SkipsKind);
+  KissDeframer deframer(intake);
+  deframer.Feed(Capture(
+      {FrameChunk::Long().bytes(), FrameChunk::Long().bytes(), FrameChunk::Short().bytes()}));
+  EXPECT_FALSE(intake.Stopped());
+  EXPECT_TRUE(intake.TableFull(FrameKind::Long));
+  EXPECT_FALSE(intake.TableFull(FrameKind::Short));
+  EXPECT_EQ(state.LongCount, 1);
+  EXPECT_EQ(state.ShortCount, 1);
+  EXPECT_EQ(dump.size(), 3u) << "the frame that did not fit is still dumped";
+}
+
+TEST(CaptureLoader, CancelKeepsWhatWasLoaded) {
+  const Bytes unit = Capture({FrameChunk::Long().bytes()});
+  Bytes bytes;
+  while (bytes.size() < 2 * kCaptureReadBlock) bytes.insert(bytes.end(), unit.begin(), unit.end());
+  const auto path = testing::WriteTempFile("cancelled.kss", bytes);
+  SharedState state(0);
+  StartBatch(state);
+  CaptureFileLoad load(state, path, {});
+  ASSERT_EQ(load.TotalBytes(), bytes.size());
+  EXPECT_TRUE(load.Step());
+  load.Cancel();
+  EXPECT_FALSE(load.Step());
+  const LoadOutcome outcome = load.Finish();
+  EXPECT_EQ(outcome.status, LoadStatus::Cancelled);
+  EXPECT_EQ(outcome.bytesRead, kCaptureReadBlock);
+  EXPECT_GT(state.LongCount, 0);
+  EXPECT_LT(state.LongCount, static_cast<int>(bytes.size() / unit.size()));
+  EXPECT_NE(DescribeLoadFailure(outcome).find(path), std::string::npos);
+}
+
 TEST(CaptureLoader, FullTableStopsAtTheFrameThatDoesNotFit) {
   SharedState state(2);
   StartBatch(state);
@@ -194,9 +260,8 @@ TEST(CaptureLoader, StreamedReadingGivesTheSameRecordsAndDump) {
                        EXPECT_EQ(r.Values[41], 1.0);
                      }};
   a.RecordCapacity = 1000000;
-  a.LongRecords.resize(1000000);
   EXPECT_TRUE(LoadCaptureFile(a, path, hooksA).ok());
-  EXPECT_TRUE(LoadCaptureFile(b, path, hooksB, ReadMode::Streamed).ok());
+  EXPECT_TRUE(LoadCaptureFile(b, path, hooksB).ok());
   EXPECT_EQ(whole, streamed);
   EXPECT_EQ(records, a.LongCount);
   EXPECT_GT(records, 10000);

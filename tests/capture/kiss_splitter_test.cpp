@@ -47,6 +47,62 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"FirstPieceBeforeAnyC0", "05 06 C0 07", {"05 06"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct OversizeCase {
+  const char* name;
+  std::size_t pieceLength;  // bytes before the C0 that ends the piece
+  bool held;
+};
+
+class KissSplitterOversizeTest : public ::testing::TestWithParam<OversizeCase> {};
+
+// The limit counts escaped bytes; a longer piece is reported by its length and never held.
+TEST_P(KissSplitterOversizeTest, DropsPiecesPastTheLimitAndGoesOn) {
+  const OversizeCase& c = GetParam();
+  Bytes stream(c.pieceLength, 0x11);
+  stream.push_back(0xC0);
+  stream.insert(stream.end(), {0x22, 0xC0});
+  for (std::size_t block : {std::size_t{1000}, std::size_t{1} << 20}) {
+    std::vector<Bytes> pieces;
+    std::vector<std::size_t> oversized;
+    std::size_t mostPending = 0;
+    KissSplitter splitter(
+        [&](std::span<const std::uint8_t> p) { pieces.emplace_back(p.begin(), p.end()); },
+        [&](std::size_t length) { oversized.push_back(length); }, 100);
+    for (std::size_t at = 0; at < stream.size(); at += block) {
+      splitter.Feed(std::span(stream.data() + at, std::min(block, stream.size() - at)));
+      mostPending = std::max(mostPending, splitter.PendingBytes());
+    }
+    EXPECT_LE(mostPending, 100u) << "block " << block;
+    ASSERT_EQ(pieces.size(), c.held ? 2u : 1u) << "block " << block;
+    EXPECT_EQ(pieces.back(), HexBytes("22")) << "the piece after the long one is kept";
+    if (c.held) {
+      EXPECT_TRUE(oversized.empty());
+      EXPECT_EQ(pieces.front().size(), c.pieceLength);
+    } else {
+      EXPECT_EQ(oversized, std::vector<std::size_t>{c.pieceLength});
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, KissSplitterOversizeTest,
+                         ::testing::Values(OversizeCase{"AtTheLimit", 100, true},
+                                           OversizeCase{"OneOver", 101, false},
+                                           OversizeCase{"FarOver", 5000, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KissSplitter, ResetForgetsAPieceBeingDropped) {
+  std::vector<std::size_t> oversized;
+  std::vector<Bytes> pieces;
+  KissSplitter splitter(
+      [&](std::span<const std::uint8_t> p) { pieces.emplace_back(p.begin(), p.end()); },
+      [&](std::size_t length) { oversized.push_back(length); }, 4);
+  splitter.Feed(HexBytes("01 02 03 04 05 06"));
+  splitter.Reset();
+  splitter.Feed(HexBytes("07 C0"));
+  EXPECT_TRUE(oversized.empty());
+  EXPECT_EQ(pieces, std::vector<Bytes>{HexBytes("07")});
+}
+
 struct UnescapeCase {
   const char* name;
   const char* piece;

@@ -66,6 +66,7 @@ TEST(CsvTable, TableHoldsTheLongRecordsUpToTheCount) {
   SharedState state;
   StartBatch(state);
   EXPECT_EQ(BuildCsvTable(state, '.'), CsvHeaderLine()) << "no long record: header alone";
+  state.LongRecords.resize(3);
   state.LongRecords[0].RxTime = "first";
   state.LongRecords[1].RxTime = "second";
   state.LongRecords[2].RxTime = "stale";

@@ -12,7 +12,7 @@ using testing::FrameChunk;
 // Puts a chunk into the frame buffer as the loader leaves it (all but its last byte).
 void Place(SharedState& state, const FrameChunk& chunk) {
   const auto& bytes = chunk.bytes();
-  state.FrameLength = static_cast<int>(bytes.size()) - 1;
+  state.FrameLength = bytes.size() - 1;
   std::copy(bytes.begin(), bytes.end() - 1, state.FrameBytes.begin() + 1);
 }
 

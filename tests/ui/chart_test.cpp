@@ -28,6 +28,8 @@ class ChartTest : public WindowTest {
   void FillTable(FrameKind kind, int count, const std::string& rxTime = "2018-12-09 12:34:56") {
     SharedState& state = window->state();
     auto& table = kind == FrameKind::Short ? state.ShortRecords : state.LongRecords;
+    if (table.size() < static_cast<std::size_t>(count))
+      table.resize(static_cast<std::size_t>(count));
     for (int p = 1; p <= count; ++p) {
       for (int channel = 0; channel < kChannelCount; ++channel) {
         table[p - 1].Values[channel] = 100.0 * channel + p;

@@ -15,6 +15,11 @@ class NavigationTest : public WindowTest {
   void FillTables(int shortCount, int longCount) {
     SharedState& state = window->state();
     StartBatch(state);
+    // Tables grow as records arrive; these records arrive by hand.
+    for (auto [table, count] :
+         {std::pair{&state.ShortRecords, shortCount}, std::pair{&state.LongRecords, longCount}}) {
+      if (table->size() < static_cast<std::size_t>(count)) table->resize(count);
+    }
     for (int p = 1; p <= shortCount; ++p) Fill(state.ShortRecords[p - 1], 0, 10, p);
     for (int p = 1; p <= longCount; ++p) Fill(state.LongRecords[p - 1], 10, kChannelCount, p);
     state.ShortCount = shortCount;

@@ -1,4 +1,4 @@
-#include "capture/byte_readers.h"
+#include "telemetry/byte_readers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,119 @@
+#include "capture/frame_intake.h"
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <optional>
+
+#include "capture/reception_time.h"
+#include "telemetry/frame_decoder.h"
+
+namespace quorvane {
+namespace {
+
+constexpr std::uint8_t kTimeTagMarker = 9;
+constexpr std::size_t kRxTimeLength = 19;
+
+// gr-satellites writes the reception time as 09 and a big-endian count of milliseconds since
+// 1970. Only counts that fall between 2000 and 2100 are taken for that form, so a text tag of
+// nine bytes is still read as text.
+std::optional<std::string> BinaryRxTime(std::span<const std::uint8_t> chunk) {
+  if (chunk.size() != 9) return std::nullopt;
+  std::uint64_t millis = 0;
+  for (std::size_t i = 1; i < 9; ++i) millis = (millis << 8) | chunk[i];
+  constexpr std::uint64_t kYear2000 = 946684800000ULL;
+  constexpr std::uint64_t kYear2100 = 4102444800000ULL;
+  if (millis < kYear2000 || millis >= kYear2100) return std::nullopt;
+
+  using namespace std::chrono;
+  return FormatReceptionTime(sys_seconds{duration_cast<seconds>(milliseconds(millis))});
+}
+
+}  // namespace
+
+FrameIntake::FrameIntake(SharedState& state, LoaderHooks hooks, FullTablePolicy policy)
+    : state_(state), hooks_(std::move(hooks)), policy_(policy) {}
+
+void FrameIntake::AcceptOversizedChunk(std::size_t) {
+  if (Stopped()) return;
+  ++counters_.oversizedChunks;
+}
+
+void FrameIntake::AcceptChunk(std::span<const std::uint8_t> chunk) {
+  if (Stopped() || chunk.empty()) return;
+  ++counters_.chunks;
+  // The last byte of a chunk is never stored: frame kinds are told apart by the stored length.
+  const std::size_t frameLength = chunk.size() - 1;
+  state_.FrameLength = frameLength;
+  if (state_.FrameBytes.size() < chunk.size()) state_.FrameBytes.resize(chunk.size(), 0);
+  std::copy(chunk.begin(), chunk.end() - 1, state_.FrameBytes.begin() + 1);
+
+  // A one-byte chunk stores nothing; it is dumped as an empty line rather than read as a
+  // time tag from whatever an earlier chunk left in the buffer.
+  if (frameLength >= 1 && state_.FrameBytes[1] == kTimeTagMarker) {
+    ReadRxTimeTag(state_, chunk);
+    ++counters_.timeTags;
+    return;
+  }
+  ++counters_.framesDumped;
+  if (hooks_.onDumpLine) hooks_.onDumpLine(FormatDumpLine(state_.FrameBytes, frameLength));
+
+  if (frameLength == kShortFrameLength) {
+    Decode(FrameKind::Short);
+  } else if (frameLength == kLongFrameLength) {
+    Decode(FrameKind::Long);
+  }
+}
+
+void FrameIntake::Decode(FrameKind kind) {
+  const bool isShort = kind == FrameKind::Short;
+  if (TableFull(kind)) return;
+  if (DecodeFrame(state_, kind) == DecodeStatus::TableFull) {
+    if (policy_ == FullTablePolicy::EndsBatch) {
+      status_ = isShort ? LoadStatus::ShortTableFull : LoadStatus::LongTableFull;
+    } else {
+      (isShort ? shortTableFull_ : longTableFull_) = true;
+    }
+    return;
+  }
+  ++(isShort ? counters_.shortFrames : counters_.longFrames);
+  if (hooks_.onRecord) {
+    const int count = RecordCount(state_, kind);
+    hooks_.onRecord(kind, count, LatestRecord(state_, kind));
+  }
+}
+
+void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk) {
+  if (auto binary = BinaryRxTime(chunk)) {
+    state.LastRxTime = std::move(*binary);
+    return;
+  }
+  state.LastRxTime.clear();
+  for (std::size_t i = 2; i <= state.FrameLength && state.LastRxTime.size() < kRxTimeLength; ++i) {
+    state.LastRxTime.push_back(static_cast<char>(state.FrameBytes[i]));
+  }
+}
+
+std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, std::size_t frameLength) {
+  // The stored length with at least three digits.
+  char length[24];
+  const char* lengthEnd = std::to_chars(length, length + sizeof length, frameLength).ptr;
+  const std::size_t lengthDigits = static_cast<std::size_t>(lengthEnd - length);
+  std::string line(lengthDigits < 3 ? 3 - lengthDigits : 0, '0');
+  line.append(length, lengthDigits);
+  line += " | ";
+  // Written in place: the dump formats every byte of every frame.
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const std::size_t prefix = line.size();
+  line.resize(prefix + 3 * frameLength);
+  char* out = line.data() + prefix;
+  for (std::size_t j = 1; j <= frameLength; ++j) {
+    const std::uint8_t byte = frameBytes[j];
+    *out++ = kDigits[byte >> 4];
+    *out++ = kDigits[byte & 0x0F];
+    *out++ = ' ';
+  }
+  return line;
+}
+
+}  // namespace quorvane
