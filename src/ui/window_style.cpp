@@ -40,10 +40,9 @@ QFont DumpFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSizeF(kWindowPointSize);
   font.setBold(true);
-  // The system's fixed font may resolve to a family that Qt calls proportional although it is
-  // monospaced (fontconfig labels a face with a few double-width glyphs "dual" spacing, and Qt
-  // takes only "mono" as fixed-pitch). The columns of the dump line up when the advances are
-  // equal, so those are what is checked, not the label.
+  // The system's fixed font may resolve to a monospaced family that Qt calls proportional:
+  // Qt trusts fontconfig's "mono" spacing label, which some faces lack (Noto Sans Mono carries
+  // none). The dump's columns line up when the advances are equal, so those are checked.
   if (QFontInfo(font).fixedPitch()) return font;
   return WithEqualAdvances(font);
 }
