@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPalette>
 #include <QWidget>
 
@@ -38,6 +40,29 @@ QFont DumpFont() {
   QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   font.setPointSizeF(kWindowPointSize);
   font.setBold(true);
+  // The system's fixed font may resolve to a monospaced family that Qt calls proportional:
+  // Qt trusts fontconfig's "mono" spacing label, which some faces lack (Noto Sans Mono carries
+  // none). The dump's columns line up when the advances are equal, so those are checked.
+  if (QFontInfo(font).fixedPitch()) return font;
+  return WithEqualAdvances(font);
+}
+
+bool HasEqualAdvances(const QFont& font) {
+  const QFontMetrics metrics(font);
+  const int advance = metrics.horizontalAdvance(QLatin1Char('i'));
+  return metrics.horizontalAdvance(QLatin1Char('M')) == advance &&
+         metrics.horizontalAdvance(QLatin1Char('0')) == advance;
+}
+
+QFont WithEqualAdvances(QFont font) {
+  if (HasEqualAdvances(font)) return font;
+  const QStringList families = QFontDatabase::families();
+  for (const QString& family : families) {
+    if (!QFontDatabase::isFixedPitch(family)) continue;
+    QFont candidate = font;
+    candidate.setFamilies({family});
+    if (HasEqualAdvances(candidate)) return candidate;
+  }
   return font;
 }
 

@@ -21,6 +21,13 @@ QFont FrameCaptionFont();
 // The frame dump's fixed-pitch font, 8.25 pt bold.
 QFont DumpFont();
 
+// Whether "i", "M" and "0" are drawn with the same advance in this font, as they are in a
+// fixed-pitch face.
+bool HasEqualAdvances(const QFont& font);
+// The font itself when its glyphs have equal advances; otherwise the same size and weight in
+// the first family that the font database lists as fixed-pitch and that keeps its promise.
+QFont WithEqualAdvances(QFont font);
+
 // Gives a widget a background colour that it paints itself.
 void SetBackground(QWidget* widget, const QColor& colour);
 // Background of an input box (the part behind the text).

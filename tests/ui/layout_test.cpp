@@ -1,7 +1,7 @@
 // The window as laid out: every control at its place and size, with its start state.
 #include <QAction>
 #include <QCheckBox>
-#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QMenuBar>
@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 
 #include "ui/channel_chart.h"
@@ -213,7 +215,12 @@ TEST_F(WindowTest, ControlsStartAsLaidOut) {
 
 TEST_F(WindowTest, FrameDumpIsFixedPitchEditableAndCutOffByItsTab) {
   auto* dump = Find<QPlainTextEdit>("Text5");
-  EXPECT_TRUE(QFontInfo(dump->font()).fixedPitch());
+  // The columns of the dump line up: every character of a dump line has the same advance.
+  const QFontMetrics metrics(dump->font());
+  for (QChar character : QString("0123456789ABCDEF :iMW")) {
+    EXPECT_EQ(metrics.horizontalAdvance(character), metrics.horizontalAdvance(QChar('0')))
+        << QString(character).toStdString();
+  }
   EXPECT_TRUE(dump->font().bold());
   EXPECT_FALSE(dump->isReadOnly());
   EXPECT_TRUE(dump->toPlainText().isEmpty());
@@ -227,6 +234,31 @@ TEST_F(WindowTest, FrameDumpIsFixedPitchEditableAndCutOffByItsTab) {
   EXPECT_GT(dump->geometry().bottom(), page->rect().bottom());
   EXPECT_FALSE(dump->horizontalScrollBar()->visibleRegion().boundingRect().height() ==
                dump->horizontalScrollBar()->height());
+}
+
+// The room a button leaves for its caption after the indicator, as the style draws it.
+int CaptionRoom(const QAbstractButton* button, QStyle::SubElement contents) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  return button->style()->subElementRect(contents, &option, button).width();
+}
+
+// What the user reads is not cut: every caption and unit is narrower than the room its control
+// gives it.
+TEST_F(WindowTest, CaptionsUnitsAndTheChartSwitchFitTheirControls) {
+  for (int channel = 0; channel < kChannelCount; ++channel) {
+    const QRadioButton* selector = window->channels().Option1[channel];
+    EXPECT_LE(selector->fontMetrics().horizontalAdvance(selector->text()),
+              CaptionRoom(selector, QStyle::SE_RadioButtonContents))
+        << channel << " " << selector->text().toStdString();
+    const QLabel* unit = window->channels().Label2[channel];
+    EXPECT_LE(unit->fontMetrics().horizontalAdvance(unit->text()), unit->contentsRect().width())
+        << channel << " " << unit->text().toStdString();
+  }
+  auto* check = Find<QCheckBox>("Check1");
+  EXPECT_LE(check->fontMetrics().horizontalAdvance(check->text()),
+            CaptionRoom(check, QStyle::SE_CheckBoxContents));
 }
 
 TEST_F(WindowTest, ScreenshotCanvasIsHiddenAndCoversTheClientArea) {
