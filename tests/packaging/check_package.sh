@@ -62,7 +62,7 @@ for library in libc6 libstdc++6 libqt6widgets6 libqt6charts6; do
 done
 
 # lintian: errors fail the package; warnings and notes are shown for the record.
-lintian --fail-on error --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1
 lintian_status=$?
 sed 's/^/  lintian: /' "$scratch/lintian.log"
 check "lintian reports no error" test "$lintian_status" -eq 0
@@ -107,19 +107,22 @@ for png in 48 256; do
 done
 
 # The file type as a desktop sees it: xdg-mime before and after the MIME database is built in
-# a scratch data folder. A capture without its extension is told by its leading C0 byte.
+# a scratch data folder, which holds the freedesktop.org types and ours but nothing installed on
+# this machine. A capture without its extension is told by its leading C0 byte.
 cp "$sample" "$scratch/pass.kss"
 cp "$sample" "$scratch/pass-without-extension"
 printf 'plain text\n' >"$scratch/notes.txt"
 query() {
   env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
-    XDG_DATA_HOME="$1" XDG_DATA_DIRS=/usr/share xdg-mime query filetype "$2" 2>/dev/null
+    XDG_DATA_HOME="$1" XDG_DATA_DIRS="$scratch/no-data" xdg-mime query filetype "$2" 2>/dev/null
 }
-check "without the database a capture is not a KISS capture" \
-  test "$(query "$scratch/empty-data" "$scratch/pass.kss")" != application/x-kiss-capture
-mkdir -p "$scratch/data/mime/packages"
-cp "$mime" "$scratch/data/mime/packages/"
+mkdir -p "$scratch/plain-data/mime/packages" "$scratch/data/mime/packages" "$scratch/no-data"
+cp /usr/share/mime/packages/freedesktop.org.xml "$scratch/plain-data/mime/packages/"
+cp /usr/share/mime/packages/freedesktop.org.xml "$mime" "$scratch/data/mime/packages/"
+update-mime-database "$scratch/plain-data/mime" >/dev/null 2>&1
 update-mime-database "$scratch/data/mime" >/dev/null 2>&1
+check "without our file type a capture is not a KISS capture" \
+  test "$(query "$scratch/plain-data" "$scratch/pass.kss")" != application/x-kiss-capture
 for capture in pass.kss pass-without-extension; do
   check "xdg-mime gives application/x-kiss-capture for $capture" \
     test "$(query "$scratch/data" "$scratch/$capture")" = application/x-kiss-capture
@@ -128,7 +131,7 @@ check "xdg-mime leaves other files alone" \
   test "$(query "$scratch/data" "$scratch/notes.txt")" = text/plain
 
 # Manual pages: no warning from man or groff, the version on the page, every option of --help.
-options=$("$decode" --help | grep -oE -- '--?[a-z][a-z-]*' | sort -u)
+options=$("$decode" --help | grep -oE -- '(^|[ /])--?[a-z][a-z-]*' | sed 's|^[ /]||' | sort -u)
 for page in quorvane-decode quorvane-decoder; do
   file=$root/usr/share/man/man1/$page.1.gz
   warnings=$( { LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$scratch/$page.txt"; } 2>&1)
@@ -170,7 +173,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   check "completion offers captures, not other files" \
     test "$(complete_words pass)" = pass.kss
   check "completion offers any file as an output" \
-    test "$(complete_words --csv no)" = notes.txt
+    test "$(complete_words --csv note)" = notes.txt
   check "completion offers nothing for a number" test -z "$(complete_words --record '')"
 else
   fail "bash-completion is installed (scripts/setup.sh installs it)"
