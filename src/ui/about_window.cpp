@@ -29,7 +29,7 @@ QLabel* MakeWhiteLabel(QWidget* parent, const char* name, const TwipsBox& box) {
 
 }  // namespace
 
-// The release date belongs to the version line as the window has always shown it.
+// The version number is the project's; the release date stays the one the window has always shown.
 QString VersionLine() {
   return QStringLiteral("Version ") + QUORVANE_VERSION + "    (" + "09 Dec 2018" + ")";
 }

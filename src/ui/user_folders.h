@@ -7,7 +7,7 @@ namespace quorvane::ui {
 
 // The user's own folders, which an installed program uses where its own folder cannot serve:
 // conf.ini when there is none beside the program, screenshots when the program's folder is not
-// writable. Left empty, the program's folder is the only place, as in the build tree.
+// writable. Left empty, the program's folder is the only place.
 struct UserFolders {
   QString config;                                            // holds conf.ini
   QString pictures;                                          // screenshots go here, followed by "/"
