@@ -99,8 +99,9 @@ type_node="//*[local-name()='mime-type'][@type='application/x-kiss-capture']"
 check "file type application/x-kiss-capture has the glob *.kss" \
   test "$(count "$type_node/*[local-name()='glob'][@pattern='*.kss']")" = 1
 # Below the usual priority of 50, so a stronger magic of another type wins over one C0 byte.
-check "file type has a low-priority magic of a leading C0 byte" test "$(count \
-  "$type_node/*[local-name()='magic'][@priority < 50]/*[@type='byte'][@offset='0'][@value='0xc0']")" = 1
+leading_c0="*[@type='byte'][@offset='0'][@value='0xc0']"
+check "file type has a low-priority magic of a leading C0 byte" \
+  test "$(count "$type_node/*[local-name()='magic'][@priority < 50]/$leading_c0")" = 1
 for png in 48 256; do
   check "$png px icon is a $png x $png PNG" grep -q "PNG image data, $png x $png" \
     <<<"$(file "$root/usr/share/icons/hicolor/${png}x${png}/apps/quorvane-decoder.png")"
