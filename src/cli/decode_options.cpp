@@ -46,7 +46,8 @@ std::string UsageText() {
          "  --dump FILE      the frame dump: the lines of the \"debug\" tab, each ended by CR LF\n"
          "  --max-records N  records per table, default 1000 as in the window; 0 = no limit: "
          "rows are written as frames are decoded and memory stays flat however large the input\n"
-         "  -h/--help, --version (prints \"quorvane-decode 0.1\")\n"
+         "  -h/--help, --version (prints \"quorvane-decode " QUORVANE_VERSION
+         "\")\n"
          "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n";
 }
 

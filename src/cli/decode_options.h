@@ -5,10 +5,12 @@
 #include <variant>
 #include <vector>
 
+#include "version/quorvane_version.h"
+
 namespace quorvane::cli {
 
 inline constexpr std::string_view kProgramName = "quorvane-decode";
-inline constexpr std::string_view kVersionLine = "quorvane-decode 0.1";
+inline constexpr std::string_view kVersionLine = "quorvane-decode " QUORVANE_VERSION;
 // A file name that stands for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
 

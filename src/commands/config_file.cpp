@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -56,6 +57,12 @@ ConfigSettings ReadConfigFile(const std::string& path) {
   std::ostringstream contents;
   contents << file.rdbuf();
   return ParseConfigText(contents.str());
+}
+
+std::string ChooseConfigFile(const std::string& besideProgram, const std::string& userFolder) {
+  std::error_code error;
+  if (userFolder.empty() || std::filesystem::exists(besideProgram, error)) return besideProgram;
+  return userFolder + "/conf.ini";
 }
 
 }  // namespace quorvane

@@ -38,6 +38,12 @@ std::string BitmapPath(std::string_view imagePath, std::string_view inputPath) {
   return std::string(imagePath) + WithExtension(name, "bmp");
 }
 
+std::string DefaultImagePath(std::string_view programFolderPrefix, bool programFolderWritable,
+                             std::string_view picturesFolder) {
+  if (programFolderWritable || picturesFolder.empty()) return std::string(programFolderPrefix);
+  return std::string(picturesFolder) + "/";
+}
+
 std::string ConvertedPicturePath(std::string_view bitmapPath) {
   std::string path(bitmapPath);
   for (std::size_t at = path.find("bmp"); at != std::string::npos; at = path.find("bmp", at + 3)) {

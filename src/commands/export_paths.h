@@ -14,6 +14,12 @@ std::string ExportPath(std::string_view inputPath, std::string_view extension);
 // name with its last extension replaced by "bmp" (appended when it has none).
 std::string BitmapPath(std::string_view imagePath, std::string_view inputPath);
 
+// Where screenshots go when conf.ini sets no IMAGE_PATH: the program's folder prefix while the
+// user may write there, otherwise (an installed program in /usr/bin) the user's pictures folder
+// followed by "/". An empty picturesFolder keeps the program's folder.
+std::string DefaultImagePath(std::string_view programFolderPrefix, bool programFolderWritable,
+                             std::string_view picturesFolder);
+
 // The same path with every "bmp" replaced by "png", as the converter's output is named.
 std::string ConvertedPicturePath(std::string_view bitmapPath);
 

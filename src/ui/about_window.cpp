@@ -5,6 +5,7 @@
 
 #include "satellite_picture.h"
 #include "twips.h"
+#include "version/quorvane_version.h"
 #include "window_style.h"
 
 namespace quorvane::ui {
@@ -28,7 +29,10 @@ QLabel* MakeWhiteLabel(QWidget* parent, const char* name, const TwipsBox& box) {
 
 }  // namespace
 
-QString VersionLine() { return QStringLiteral("Version ") + "0.1" + "    (" + "09 Dec 2018" + ")"; }
+// The version number is the project's; the release date stays the one the window has always shown.
+QString VersionLine() {
+  return QStringLiteral("Version ") + QUORVANE_VERSION + "    (" + "09 Dec 2018" + ")";
+}
 
 QString DisclaimerText() {
   return QStringLiteral(

@@ -40,7 +40,7 @@ char LocaleDecimalMark() {
 
 WindowSeams ProgramSeams() {
   return {QCoreApplication::applicationDirPath(), ShowModalMessage,
-          std::make_shared<QtCaptureFileDialog>()};
+          std::make_shared<QtCaptureFileDialog>(), 0, StandardUserFolders()};
 }
 
 MainWindow::MainWindow(WindowSeams seams, QWidget* parent)

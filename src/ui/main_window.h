@@ -11,6 +11,7 @@
 #include "message_box.h"
 #include "status_row.h"
 #include "telemetry/shared_state.h"
+#include "user_folders.h"
 
 class QAction;
 class QLabel;
@@ -30,10 +31,11 @@ struct WindowSeams {
   MessageBoxFunction showMessage;  // every message box goes through here
   std::shared_ptr<CaptureFileDialog> fileDialog;
   char decimalMark = 0;  // 0: the user's locale decides
+  UserFolders userFolders;
 };
 
 // Seams of the running program: the executable's directory, real message boxes, the
-// platform's file dialog.
+// platform's file dialog, the user's standard folders.
 WindowSeams ProgramSeams();
 
 // Form1, the program's only main window. It owns the shared state of loading and display;

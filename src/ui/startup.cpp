@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "commands/config_file.h"
+#include "commands/export_paths.h"
 #include "main_window.h"
 
 namespace quorvane::ui {
@@ -11,11 +12,16 @@ void MainWindow::Form_Load() {
   InitChannelTexts(grid_);
 
   const QString directoryPrefix = seams_.programDirectory + QDir::separator();
-  state_.ImagePath = QFile::encodeName(directoryPrefix).toStdString();
+  const UserFolders& user = seams_.userFolders;
+  const bool programFolderWritable = !user.isWritable || user.isWritable(seams_.programDirectory);
+  state_.ImagePath =
+      DefaultImagePath(QFile::encodeName(directoryPrefix).toStdString(), programFolderWritable,
+                       QFile::encodeName(user.pictures).toStdString());
 
   // conf.ini is optional and read once; whatever it lacks or cannot say leaves the default.
   const ConfigSettings settings =
-      ReadConfigFile(QFile::encodeName(directoryPrefix + "conf.ini").toStdString());
+      ReadConfigFile(ChooseConfigFile(QFile::encodeName(directoryPrefix + "conf.ini").toStdString(),
+                                      QFile::encodeName(user.config).toStdString()));
   if (settings.imagePath) state_.ImagePath = *settings.imagePath;
   if (settings.showScreenshotButton) status_.Command1->setVisible(*settings.showScreenshotButton);
 

@@ -1,6 +1,10 @@
 #include "commands/config_file.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace quorvane {
 namespace {
@@ -48,6 +52,46 @@ TEST(ConfigFile, MissingFileGivesNoSettings) {
   EXPECT_FALSE(settings.imagePath);
   EXPECT_FALSE(settings.showScreenshotButton);
 }
+
+struct ChoiceCase {
+  const char* name;
+  bool besideProgram;  // a conf.ini exists beside the program
+  bool inUserFolder;   // a conf.ini exists in the user's configuration folder
+  bool userFolderKnown;
+  const char* chosen;  // "program" or "user"
+};
+
+class ChooseConfigFileTest : public ::testing::TestWithParam<ChoiceCase> {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("quorvane-conf-" + std::string(GetParam().name) + "-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root_ / "program");
+    std::filesystem::create_directories(root_ / "user");
+    if (GetParam().besideProgram) std::ofstream(root_ / "program" / "conf.ini") << "SCREENSHOT=no";
+    if (GetParam().inUserFolder) std::ofstream(root_ / "user" / "conf.ini") << "SCREENSHOT=yes";
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  std::filesystem::path root_;
+};
+
+TEST_P(ChooseConfigFileTest, BesideTheProgramFirstThenTheUsersFolder) {
+  const std::string beside = (root_ / "program" / "conf.ini").string();
+  const std::string userFolder = GetParam().userFolderKnown ? (root_ / "user").string() : "";
+  const std::string expected =
+      std::string(GetParam().chosen) == "program" ? beside : (root_ / "user" / "conf.ini").string();
+  EXPECT_EQ(ChooseConfigFile(beside, userFolder), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, ChooseConfigFileTest,
+    ::testing::Values(ChoiceCase{"OnlyBesideProgram", true, false, true, "program"},
+                      ChoiceCase{"BothBesideProgramWins", true, true, true, "program"},
+                      ChoiceCase{"OnlyInUserFolder", false, true, true, "user"},
+                      // Neither: the user's file is named; reading it then gives no settings.
+                      ChoiceCase{"Neither", false, false, true, "user"},
+                      ChoiceCase{"NoUserFolder", false, true, false, "program"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane

@@ -37,5 +37,28 @@ TEST(ConvertedPicturePath, ReplacesEveryBmp) {
   EXPECT_EQ(ConvertedPicturePath("/bmp/x.bmp"), "/png/x.png");
 }
 
+struct DefaultImageCase {
+  const char* name;
+  bool programFolderWritable;
+  const char* picturesFolder;
+  const char* imagePath;
+};
+
+class DefaultImagePathTest : public ::testing::TestWithParam<DefaultImageCase> {};
+
+TEST_P(DefaultImagePathTest, PicturesFolderOnlyWhenTheProgramsIsNotWritable) {
+  EXPECT_EQ(
+      DefaultImagePath("/opt/q/", GetParam().programFolderWritable, GetParam().picturesFolder),
+      GetParam().imagePath);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, DefaultImagePathTest,
+    ::testing::Values(DefaultImageCase{"BuildTree", true, "/home/op/Pictures", "/opt/q/"},
+                      DefaultImageCase{"Installed", false, "/home/op/Pictures",
+                                       "/home/op/Pictures/"},
+                      DefaultImageCase{"NoPicturesFolder", false, "", "/opt/q/"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quorvane

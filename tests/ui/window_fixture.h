@@ -43,7 +43,7 @@ class WindowTest : public ::testing::Test {
                             messages.append(request.text);
                             requests.push_back(request);
                           },
-                          dialog, decimalMark};
+                          dialog, decimalMark, userFolders};
     window = std::make_unique<ui::MainWindow>(std::move(seams));
     window->show();
   }
@@ -72,6 +72,7 @@ class WindowTest : public ::testing::Test {
   QStringList messages;
   std::vector<ui::MessageBoxRequest> requests;
   char decimalMark = '.';
+  ui::UserFolders userFolders;  // empty: the program's folder only
   std::unique_ptr<ui::MainWindow> window;
 };
 
