@@ -1,0 +1,103 @@
+// Splits arbitrary bytes at NUL into an argument vector for the decoder's option parser. Checks
+// that accepted options name only captures that were given, in their order, and read back the
+// same from their own canonical argument form (separate and "--name=value" values alike), and
+// that a request for the version wins over anything after it.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/decode_options.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using quorvane::cli::DecodeOptions;
+using quorvane::cli::InfoRequest;
+using quorvane::cli::ParseCommandLine;
+using quorvane::cli::UsageError;
+using quorvane::fuzz::Require;
+
+std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (data[i] == 0) {
+      words.emplace_back();
+    } else {
+      words.back() += static_cast<char>(data[i]);
+    }
+  }
+  return words;
+}
+
+bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
+  return a.captures == b.captures && a.csvPath == b.csvPath && a.reportPath == b.reportPath &&
+         a.dumpPath == b.dumpPath && a.reportPosition == b.reportPosition &&
+         a.maxRecords == b.maxRecords;
+}
+
+// The captures are the arguments that remain once options and their values are taken out.
+bool IsSubsequence(const std::vector<std::string>& part, const std::vector<std::string>& whole) {
+  std::size_t next = 0;
+  for (const std::string& word : whole) {
+    if (next < part.size() && part[next] == word) ++next;
+  }
+  return next == part.size();
+}
+
+enum class ValueForm { Separate, Inline };
+
+std::vector<std::string> CanonicalArguments(const DecodeOptions& options, ValueForm form) {
+  std::vector<std::string> arguments;
+  auto add = [&](const std::string& name, const std::string& value) {
+    if (form == ValueForm::Inline) {
+      arguments.push_back(name + "=" + value);
+    } else {
+      arguments.push_back(name);
+      arguments.push_back(value);
+    }
+  };
+  if (!options.csvPath.empty()) add("--csv", options.csvPath);
+  if (!options.reportPath.empty()) add("--report", options.reportPath);
+  if (!options.dumpPath.empty()) add("--dump", options.dumpPath);
+  add("--record", std::to_string(options.reportPosition));
+  add("--max-records", std::to_string(options.maxRecords));
+  // Captures that look like options are only taken as captures after "--".
+  arguments.push_back("--");
+  arguments.insert(arguments.end(), options.captures.begin(), options.captures.end());
+  return arguments;
+}
+
+void CheckAccepted(const DecodeOptions& options, const std::vector<std::string>& arguments) {
+  Require(!options.captures.empty(), "accepted options name a capture");
+  Require(IsSubsequence(options.captures, arguments), "captures are given arguments, in order");
+  Require(options.reportPosition >= 1, "a report position counts from 1");
+  Require(options.maxRecords >= 0, "a record limit is never negative");
+  for (const ValueForm form : {ValueForm::Separate, ValueForm::Inline}) {
+    const auto again = ParseCommandLine(CanonicalArguments(options, form));
+    const auto* reread = std::get_if<DecodeOptions>(&again);
+    Require(reread != nullptr && SameOptions(*reread, options),
+            "options read back the same from their canonical arguments");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string> arguments = SplitAtNul(data, size);
+  const auto parsed = ParseCommandLine(arguments);
+  if (const auto* options = std::get_if<DecodeOptions>(&parsed)) {
+    CheckAccepted(*options, arguments);
+  } else if (const auto* error = std::get_if<UsageError>(&parsed)) {
+    Require(!error->message.empty(), "a usage error says what is wrong");
+  }
+
+  std::vector<std::string> versionFirst{"--version"};
+  versionFirst.insert(versionFirst.end(), arguments.begin(), arguments.end());
+  const auto version = ParseCommandLine(versionFirst);
+  Require(std::holds_alternative<InfoRequest>(version) &&
+              std::get<InfoRequest>(version) == InfoRequest::Version,
+          "--version first wins over what follows");
+  return 0;
+}
