@@ -1,19 +1,25 @@
 // Timings of the window with both record tables full (1000 short and 1000 long records, a
 // time tag before every frame): loading and showing a batch, selecting a channel with its
-// chart, and one step of the record selector. Runs offscreen unless a display is asked for.
+// chart, one step of the record selector, a record step by key, a zoom step of the chart and
+// an update of its tooltip (goal for the last three: under 16 ms, one screen frame). Runs
+// offscreen unless a display is asked for.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "support/frame_builder.h"
 #include "ui/capture_file_dialog.h"
+#include "ui/channel_chart.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -56,9 +62,12 @@ struct BenchWindow {
     file.open(QIODevice::WriteOnly);
     file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
     file.close();
-    window = std::make_unique<quorvane::ui::MainWindow>(quorvane::ui::WindowSeams{
-        directory.path(), [](QWidget*, const quorvane::ui::MessageBoxRequest&) {},
-        std::make_shared<NoDialog>()});
+    quorvane::ui::WindowSeams seams;
+    seams.programDirectory = directory.path();
+    seams.showMessage = [](QWidget*, const quorvane::ui::MessageBoxRequest&) {};
+    seams.fileDialog = std::make_shared<NoDialog>();
+    seams.settingsFile = directory.filePath("settings.ini");
+    window = std::make_unique<quorvane::ui::MainWindow>(std::move(seams));
     window->show();
     QApplication::processEvents();
   }
@@ -126,6 +135,70 @@ void BM_ScrollStep(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
+
+// The window with the batch loaded and Position Y charted over all 1000 long records.
+struct ChartedBench : BenchWindow {
+  quorvane::ui::ChannelChart* chart = nullptr;
+
+  ChartedBench() {
+    window->OpenCaptureFiles({capturePath});
+    window->channels().Option1[13]->click();
+    chart = window->findChild<quorvane::ui::ChannelChart*>("MSChart1");
+    QApplication::processEvents();
+  }
+  // A point of the chart's viewport over a row, half way up the plot area.
+  QPoint PointOfRow(int row) const {
+    const QRectF plot = chart->chart()->plotArea();
+    const qreal x = plot.left() + (row + 0.5) * plot.width() / chart->settings().rowCount;
+    return chart->mapFromScene(chart->chart()->mapToScene(QPointF(x, plot.center().y())));
+  }
+};
+
+// Right and Left in turn, pressed with a value box holding the focus.
+void BM_KeyStep(benchmark::State& state) {
+  ChartedBench bench;
+  QWidget* box = bench.window->channels().Text1[20];
+  box->setFocus();
+  bool right = true;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(box, &press);
+    QApplication::processEvents();
+    right = !right;
+  }
+  if (bench.window->state().SelectedChannel != 13) state.SkipWithError("the selection changed");
+}
+BENCHMARK(BM_KeyStep)->Unit(benchmark::kMillisecond);
+
+// One wheel notch in, then one out, around the middle row; the chart repainted after each.
+void BM_ZoomStep(benchmark::State& state) {
+  ChartedBench bench;
+  const QPoint at = bench.PointOfRow(500);
+  int notch = 120;
+  for (auto _ : state) {
+    QWheelEvent wheel(at, bench.chart->viewport()->mapToGlobal(at), QPoint(), QPoint(0, notch),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bench.chart->viewport(), &wheel);
+    bench.chart->viewport()->repaint();
+    notch = -notch;
+  }
+}
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond);
+
+// The tooltip asked for over rows far apart, so every request shows a new text.
+void BM_HoverUpdate(benchmark::State& state) {
+  ChartedBench bench;
+  QWidget* viewport = bench.chart->viewport();
+  int row = 0;
+  for (auto _ : state) {
+    row = (row + 337) % 1000;
+    const QPoint at = bench.PointOfRow(row);
+    QHelpEvent help(QEvent::ToolTip, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &help);
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_HoverUpdate)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

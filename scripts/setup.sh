@@ -1,6 +1,6 @@
 # Sourced by run.sh and test.sh: installs the Debian packages the build needs when any is
 # missing, and the German locale that the decimal-comma tests use.
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libgl-dev
+packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core clang
   libclang-rt-14-dev locales time libqt6opengl6-dev
   desktop-file-utils lintian libxml2-utils xdg-utils libfile-mimeinfo-perl shared-mime-info

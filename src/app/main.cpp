@@ -2,11 +2,12 @@
 // batch, as if they had been chosen in the file dialog.
 #include <QApplication>
 
+#include "ui/application_identity.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
-  QApplication::setApplicationDisplayName("Quorvane Telemetry Decoder");
+  quorvane::ui::SetApplicationIdentity();
 
   quorvane::ui::MainWindow window(quorvane::ui::ProgramSeams());
   window.show();

@@ -9,13 +9,15 @@ namespace {
 
 // The bars of one row share this part of the row's width.
 constexpr qreal kRowBarWidth = 0.8;
+constexpr qreal kAboveGrid = 2.5;
 
 }  // namespace
 
 BarLayer::BarLayer(QChart& chart, QAbstractSeries& reference)
     : QGraphicsObject(&chart), chart_(chart), reference_(reference) {
-  // Above the grid, below the legend and the axes' labels, which lie outside the plot area.
-  setZValue(1);
+  // Above the plot area's background, shades and grid lines, below the axis lines and the
+  // legend (Qt Charts stacks them at 0, 1, 2, 3 and 5).
+  setZValue(kAboveGrid);
   connect(&chart_, &QChart::plotAreaChanged, this, [this] { FollowPlotArea(); });
   FollowPlotArea();
 }
@@ -32,6 +34,10 @@ void BarLayer::SetBars(std::vector<Series> series, qreal penWidth) {
   FollowPlotArea();
 }
 
+qreal BarLayer::BarWidthInRows(int seriesCount) {
+  return kRowBarWidth / static_cast<qreal>(std::max(seriesCount, 1));
+}
+
 QRectF BarLayer::boundingRect() const { return plotArea_; }
 
 void BarLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) {
@@ -45,7 +51,7 @@ void BarLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
   painter->save();
   painter->setClipRect(plotArea_);
   painter->setRenderHint(QPainter::Antialiasing, false);
-  const qreal width = kRowBarWidth / static_cast<qreal>(series_.size());
+  const qreal width = BarWidthInRows(static_cast<int>(series_.size()));
   for (std::size_t column = 0; column < series_.size(); ++column) {
     const Series& bars = series_[column];
     painter->setBrush(bars.fill);

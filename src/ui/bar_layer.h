@@ -26,6 +26,8 @@ class BarLayer : public QGraphicsObject {
   BarLayer(QChart& chart, QAbstractSeries& reference);
 
   void SetBars(std::vector<Series> series, qreal penWidth);
+  // The width of one bar in rows when `seriesCount` bars share a row.
+  static qreal BarWidthInRows(int seriesCount);
   const std::vector<Series>& bars() const { return series_; }
 
   QRectF boundingRect() const override;

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QLegend>
 #include <QLineSeries>
+#include <QLocale>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,10 @@ constexpr float kPenUnitsPerPixel = 10;
 const std::array<QColor, kMaxSeries> kDefaultColours = {QColor(32, 159, 223), QColor(153, 202, 83),
                                                         QColor(246, 166, 37)};
 const QChar kZeroWidthSpace(0x200B);
+// Zooming in stops with this many rows in view.
+constexpr double kMinimumVisibleRows = 4;
+// Half a row at each end: row k is drawn centred on k.
+constexpr double kRowHalfWidth = 0.5;
 
 }  // namespace
 
@@ -53,6 +58,63 @@ ChannelChart::ChannelChart(QWidget* parent)
   setRenderHint(QPainter::Antialiasing, false);
 }
 
+double ChannelChart::FullFirst() const { return -kRowHalfWidth; }
+
+double ChannelChart::FullLast() const { return std::max(settings_.rowCount, 1) - kRowHalfWidth; }
+
+bool ChannelChart::zoomed() const {
+  return visible_.first > FullFirst() || visible_.second < FullLast();
+}
+
+void ChannelChart::SetVisibleRows(double first, double last) {
+  if (first > last) std::swap(first, last);
+  const double fullSpan = FullLast() - FullFirst();
+  const double span = std::clamp(last - first, std::min(kMinimumVisibleRows, fullSpan), fullSpan);
+  first = std::clamp(first, FullFirst(), FullLast() - span);
+  visible_ = {first, first + span};
+  if (GroupBarsTooNarrow() != groupAsLines_) RenderSeries();
+  RenderRowAxis();
+  bars_->update();
+}
+
+void ChannelChart::ZoomAround(double row, double factor) {
+  const auto [first, last] = visible_;
+  const double newFirst = row - (row - first) * factor;
+  SetVisibleRows(newFirst, newFirst + (last - first) * factor);
+}
+
+void ChannelChart::ResetZoom() { SetVisibleRows(FullFirst(), FullLast()); }
+
+int ChannelChart::RowAt(QPoint viewportPoint) const {
+  if (settings_.rowCount <= 0) return -1;
+  const QPointF inChart = chart()->mapFromScene(mapToScene(viewportPoint));
+  if (!chart()->plotArea().contains(inChart)) return -1;
+  const double row = std::round(chart()->mapToValue(inChart, lines_[0]).x());
+  return static_cast<int>(std::clamp(row, 0.0, settings_.rowCount - 1.0));
+}
+
+double ChannelChart::RowCoordinateAt(QPoint viewportPoint) const {
+  return chart()->mapToValue(chart()->mapFromScene(mapToScene(viewportPoint)), lines_[0]).x();
+}
+
+void ChannelChart::SetDecimalMark(char mark) {
+  QLocale locale = QLocale();
+  if (locale.decimalPoint() != QChar::fromLatin1(mark)) {
+    locale = mark == ',' ? QLocale(QLocale::German, QLocale::Germany) : QLocale::c();
+  }
+  // Axis labels, like the value boxes, show no digit grouping.
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  chart()->setLocale(locale);
+  chart()->setLocalizeNumbers(true);
+}
+
+int ChannelChart::VisibleLabelStep() const {
+  const int fullStep = LabelStep();
+  if (!zoomed()) return fullStep;
+  const double share = (visible_.second - visible_.first) / (FullLast() - FullFirst());
+  return std::max(1, static_cast<int>(std::lround(fullStep * share)));
+}
+
 int ChannelChart::LabelStep() const {
   if (settings_.autoScale) {
     return std::max(1, (settings_.rowCount + kAutomaticLabelCount - 1) / kAutomaticLabelCount);
@@ -65,15 +127,30 @@ QColor ChannelChart::SeriesColour(int column) const {
 }
 
 void ChannelChart::Render() {
-  if (settings_.chartType == ChartType::Bars) {
+  visible_ = {FullFirst(), FullLast()};
+  RenderSeries();
+  chart()->legend()->setAlignment(Qt::AlignBottom);
+  RenderRowAxis();
+  RenderValueAxis();
+}
+
+bool ChannelChart::GroupBarsTooNarrow() const {
+  if (settings_.chartType != ChartType::Bars || settings_.columnCount < 2) return false;
+  // Before the chart was first laid out its plot area is empty; the view's width is near it.
+  const qreal plotWidth =
+      chart()->plotArea().width() > 0 ? chart()->plotArea().width() : viewport()->width();
+  const double pixelsPerRow = plotWidth / (visible_.second - visible_.first);
+  return pixelsPerRow * BarLayer::BarWidthInRows(settings_.columnCount) < 1.0;
+}
+
+void ChannelChart::RenderSeries() {
+  groupAsLines_ = GroupBarsTooNarrow();
+  if (settings_.chartType == ChartType::Bars && !groupAsLines_) {
     RenderBars();
   } else {
     bars_->SetBars({}, settings_.penWidth);
   }
   RenderLines();
-  chart()->legend()->setAlignment(Qt::AlignBottom);
-  RenderRowAxis();
-  RenderValueAxis();
 }
 
 void ChannelChart::RenderBars() {
@@ -95,7 +172,7 @@ void ChannelChart::RenderLines() {
     }
     // With bars the line stays empty and only carries the series' legend entry.
     QList<QPointF> points;
-    if (settings_.chartType == ChartType::Lines) {
+    if (settings_.chartType == ChartType::Lines || groupAsLines_) {
       const std::vector<double>& values = settings_.data[column];
       points.reserve(static_cast<qsizetype>(values.size()));
       for (std::size_t row = 0; row < values.size(); ++row)
@@ -110,14 +187,17 @@ void ChannelChart::RenderLines() {
 
 void ChannelChart::RenderRowAxis() {
   for (const QString& label : rowAxis_->categoriesLabels()) rowAxis_->remove(label);
-  const int rows = settings_.rowCount;
-  rowAxis_->setStartValue(-0.5);
-  rowAxis_->setRange(-0.5, std::max(rows, 1) - 0.5);
+  const int rows = std::min<int>(settings_.rowCount, settings_.rowLabels.size());
+  rowAxis_->setStartValue(FullFirst());
+  rowAxis_->setRange(visible_.first, visible_.second);
   // The axis accepts each label once, but reception times repeat: repeats get invisible
   // zero-width characters appended, so they read the same.
   QHash<QString, int> timesSeen;
-  const int step = LabelStep();
-  for (int row = 0; row < rows && row < settings_.rowLabels.size(); row += step) {
+  const int step = VisibleLabelStep();
+  // Labelled rows stay multiples of the step, so labels keep their rows while the view moves.
+  const int firstVisible = std::max(0, static_cast<int>(std::ceil(visible_.first)));
+  for (int row = (firstVisible + step - 1) / step * step; row < rows && row <= visible_.second;
+       row += step) {
     QString label = settings_.rowLabels[row];
     const int seen = timesSeen[label]++;
     if (seen > 0) label.append(QString(seen, kZeroWidthSpace));

@@ -18,9 +18,11 @@ constexpr float kLinePenWidth = 30;
 const std::array<QColor, 3> kGroupColours = {QColor(70, 130, 180), QColor(34, 139, 34),
                                              QColor(176, 48, 96)};
 
-// Fills the data of the given columns and the row labels from one table.
-void FillRows(ChartSettings& settings, const SharedState& state, FrameKind kind,
-              const std::array<int, 3>& channels) {
+// Fills the data of the given columns and the row labels from one table, and what the rows
+// and series stand for.
+void FillRows(ChannelChart& chart, const SharedState& state, const ChannelGrid& grid,
+              FrameKind kind, const std::array<int, 3>& channels) {
+  ChartSettings& settings = chart.settings();
   const int rows = settings.rowCount;
   for (int column = 0; column < settings.columnCount; ++column) {
     std::vector<double>& values = settings.data[column];
@@ -34,11 +36,19 @@ void FillRows(ChartSettings& settings, const SharedState& state, FrameKind kind,
   for (int column = settings.columnCount; column < kMaxSeries; ++column) {
     settings.data[column].clear();
   }
+  ChartRowDetails& details = chart.rowDetails();
   settings.rowLabels.clear();
   settings.rowLabels.reserve(rows);
+  details.receptionTimes.clear();
+  details.receptionTimes.reserve(rows);
   for (int row = 0; row < rows; ++row) {
     const TelemetryRecord* record = RecordAt(state, kind, row + 1);
     settings.rowLabels.append(record != nullptr ? RowLabelOf(record->RxTime) : QString());
+    details.receptionTimes.append(record != nullptr ? QString::fromLatin1(record->RxTime)
+                                                    : QString());
+  }
+  for (int column = 0; column < settings.columnCount; ++column) {
+    details.units[column] = grid.Label2[channels[column]]->text();
   }
 }
 
@@ -55,7 +65,7 @@ void PlotChannel(ChannelChart& chart, const SharedState& state, const ChannelGri
   SetCategoryScaling(settings, kSingleScalingThreshold, kSingleScalingDivisor);
   settings.chartType = bars ? ChartType::Bars : ChartType::Lines;
   settings.penWidth = bars ? kBarPenWidth : kLinePenWidth;
-  FillRows(settings, state, kind, {channel, channel, channel});
+  FillRows(chart, state, grid, kind, {channel, channel, channel});
   chart.Render();
 }
 
@@ -70,7 +80,7 @@ void PlotChannelGroup(ChannelChart& chart, const SharedState& state, const Chann
     settings.seriesColours[column] = kGroupColours[column];
     settings.legendTexts[column] = grid.Option1[channels[column]]->text();
   }
-  FillRows(settings, state, FrameKind::Long, channels);
+  FillRows(chart, state, grid, FrameKind::Long, channels);
   chart.Render();
 }
 

@@ -6,12 +6,20 @@
 #include <QLocale>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QScreen>
 
 #include "about_window.h"
+#include "application_identity.h"
 #include "capture_file_dialog.h"
+#include "chart_hover.h"
+#include "chart_zoom.h"
+#include "file_drop.h"
+#include "focus_order.h"
+#include "keyboard_navigation.h"
 #include "layout_tables.h"
+#include "recent_captures.h"
+#include "screen_placement.h"
 #include "tab_container.h"
+#include "value_box_hints.h"
 #include "window_style.h"
 
 namespace quorvane::ui {
@@ -39,8 +47,13 @@ char LocaleDecimalMark() {
 }  // namespace
 
 WindowSeams ProgramSeams() {
-  return {QCoreApplication::applicationDirPath(), ShowModalMessage,
-          std::make_shared<QtCaptureFileDialog>(), 0, StandardUserFolders()};
+  WindowSeams seams;
+  seams.programDirectory = QCoreApplication::applicationDirPath();
+  seams.showMessage = ShowModalMessage;
+  seams.fileDialog = std::make_shared<QtCaptureFileDialog>();
+  seams.chooseSavePath = ChooseSavePathInDialog;
+  seams.userFolders = StandardUserFolders();
+  return seams;
 }
 
 MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
@@ -48,7 +61,7 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
       decimalMark_(seams.decimalMark != 0 ? seams.decimalMark : LocaleDecimalMark()),
       seams_(std::move(seams)) {
   setObjectName("Form1");
-  setWindowTitle("Quorvane Telemetry Decoder");
+  setWindowTitle(kProgramCaption);
   // A fixed border with the close box only.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -58,13 +71,12 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
 
   BuildMenus();
   BuildClientArea();
+  AddOperatorAids();
   Form_Load();
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
-  if (QScreen* screen = QGuiApplication::primaryScreen()) {
-    move(screen->availableGeometry().center() - rect().center());
-  }
+  CentreOnScreen(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -77,8 +89,15 @@ void MainWindow::BuildMenus() {
   MnuFile->setObjectName("MnuFile");
   MenuFileOpen = MnuFile->addAction("Open KISS File");
   MenuFileOpen->setObjectName("MenuFileOpen");
+  MenuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  QMenu* recentMenu = MnuFile->addMenu("Recent captures");
+  recentMenu->setObjectName("RecentCaptures");
   MenuFileExit = MnuFile->addAction("Exit");
   MenuFileExit->setObjectName("MenuFileExit");
+  MenuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  recent_ = new RecentCaptures(
+      *recentMenu, seams_.settingsFile, *this,
+      [this](const QStringList& paths) { OpenCaptureFiles(paths); }, seams_.showMessage);
 
   QMenu* MnuSettings = menuBar()->addMenu("TLM File");
   MnuSettings->setObjectName("MnuSettings");
@@ -166,6 +185,23 @@ void MainWindow::BuildClientArea() {
   connect(status_.Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
 }
 
+void MainWindow::AddOperatorAids() {
+  ChannelChart& chart = *chartFrame_.MSChart1;
+  new KeyboardNavigation(*this, *status_.HScroll1, chart);
+  ArrangeFocusOrder(grid_, {SSTab1},
+                    {Text5, &chart, chartFrame_.Check1, status_.Command1, status_.Text4,
+                     status_.Text2, status_.HScroll1},
+                    {List3});
+  new ValueBoxHints(grid_, this);
+  new FileDrop(*this, [this](const QStringList& paths) { OpenCaptureFiles(paths); });
+
+  chart.SetDecimalMark(decimalMark_);
+  new ChartZoom(chart);
+  new ChartHover(chart, decimalMark_);
+  new ChartExport(chart, seams_.chooseSavePath ? seams_.chooseSavePath : ChooseSavePathInDialog,
+                  seams_.showMessage);
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
   return QMainWindow::eventFilter(watched, event);
@@ -184,8 +220,10 @@ void MainWindow::MenuFileExit_Click() {
 AboutWindow* MainWindow::aboutWindow() const { return info_.data(); }
 
 void MainWindow::MnuInfo_Click() {
-  if (info_ == nullptr) info_ = new AboutWindow;
+  const bool opening = info_ == nullptr;
+  if (opening) info_ = new AboutWindow;
   info_->show();
+  if (opening) CentreOnScreen(*info_);
   info_->raise();
   info_->activateWindow();
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "channel_grid.h"
+#include "chart_export.h"
 #include "chart_frame.h"
 #include "key_state_filter.h"
 #include "message_box.h"
@@ -23,6 +24,7 @@ namespace quorvane::ui {
 
 class AboutWindow;
 class CaptureFileDialog;
+class RecentCaptures;
 class TabContainer;
 
 // What the window takes from its surroundings; tests hand in their own.
@@ -30,7 +32,9 @@ struct WindowSeams {
   QString programDirectory;        // where conf.ini is looked for
   MessageBoxFunction showMessage;  // every message box goes through here
   std::shared_ptr<CaptureFileDialog> fileDialog;
-  char decimalMark = 0;  // 0: the user's locale decides
+  char decimalMark = 0;             // 0: the user's locale decides
+  QString settingsFile;             // the recent captures' store; empty: the user's settings
+  SavePathFunction chooseSavePath;  // where a chart is saved; empty: the platform's dialog
   UserFolders userFolders;
 };
 
@@ -52,6 +56,7 @@ class MainWindow : public QMainWindow {
   const ChannelGrid& channels() const { return grid_; }
   KeyStateFilter& keyState() { return keyState_; }
   AboutWindow* aboutWindow() const;
+  RecentCaptures& recentCaptures() { return *recent_; }
 
   // Record navigation and value display.
   void Option1_Click(int index);
@@ -79,6 +84,8 @@ class MainWindow : public QMainWindow {
  private:
   void BuildClientArea();
   void BuildMenus();
+  // Keyboard stepping, focus order, dropped files and the chart's zoom, tooltip and menu.
+  void AddOperatorAids();
   void Form_Load();
   void Form_Resize();
 
@@ -120,6 +127,7 @@ class MainWindow : public QMainWindow {
   QAction* WriteCSVFile = nullptr;
   QAction* WriteTLMFile = nullptr;
   QAction* MnuInfo = nullptr;
+  RecentCaptures* recent_ = nullptr;
 
   QPointer<AboutWindow> info_;
 };

@@ -1,13 +1,13 @@
 #include "message_box.h"
 
-#include <QApplication>
 #include <QMessageBox>
+
+#include "application_identity.h"
 
 namespace quorvane::ui {
 
 void ShowModalMessage(QWidget* parent, const MessageBoxRequest& request) {
-  const QString title =
-      request.title.isEmpty() ? QApplication::applicationDisplayName() : request.title;
+  const QString title = request.title.isEmpty() ? QString(kProgramCaption) : request.title;
   const QMessageBox::Icon icon =
       request.icon == MessageIcon::Information ? QMessageBox::Information : QMessageBox::NoIcon;
   QMessageBox box(icon, title, request.text, QMessageBox::Ok, parent);

@@ -6,8 +6,10 @@
 
 #include "capture/capture_loader.h"
 #include "capture_file_dialog.h"
+#include "dump_view.h"
 #include "file_choice.h"
 #include "main_window.h"
+#include "recent_captures.h"
 
 namespace quorvane::ui {
 namespace {
@@ -42,6 +44,7 @@ void MainWindow::RunChosenBatch(const QStringList& chosen) {
     }
     List3->clear();
     List3->addItems(chosen);
+    recent_->Remember(chosen);
   }
   LoadBatchFromList();
 }
@@ -78,6 +81,7 @@ void MainWindow::LoadBatchFromList() {
 
 void MainWindow::HandOverAfterLoad() {
   unsetCursor();
+  ShowDumpFromStart(*Text5);
   Option1_Click(kChannelShownAfterLoad);
   // Switching the selector on runs the selection handler once more when it was off.
   grid_.Option1[kChannelShownAfterLoad]->setChecked(true);

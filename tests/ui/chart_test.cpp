@@ -6,18 +6,17 @@
 #include <QLineSeries>
 #include <QTest>
 
+#include "chart_fixture.h"
 #include "telemetry/channel_catalogue.h"
 #include "ui/bar_layer.h"
 #include "ui/channel_chart.h"
 #include "ui/chart_settings.h"
-#include "window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
 
-class ChartTest : public WindowTest {
+class ChartTest : public ChartControlsTest {
  protected:
-  ui::ChannelChart& Chart() const { return *Find<ui::ChannelChart>("MSChart1"); }
   const ui::ChartSettings& Settings() const { return Chart().settings(); }
   QStringList Legends() const {
     QStringList texts;
@@ -26,27 +25,9 @@ class ChartTest : public WindowTest {
   }
   // Fills `count` records of a table; record p holds 100 * channel + p in every channel.
   void FillTable(FrameKind kind, int count, const std::string& rxTime = "2018-12-09 12:34:56") {
-    SharedState& state = window->state();
-    auto& table = kind == FrameKind::Short ? state.ShortRecords : state.LongRecords;
-    if (table.size() < static_cast<std::size_t>(count))
-      table.resize(static_cast<std::size_t>(count));
-    for (int p = 1; p <= count; ++p) {
-      for (int channel = 0; channel < kChannelCount; ++channel) {
-        table[p - 1].Values[channel] = 100.0 * channel + p;
-      }
-      table[p - 1].RxTime = rxTime;
-    }
-    if (kind == FrameKind::Short) {
-      state.ShortCount = count;
-    } else {
-      state.LongCount = count;
-    }
-  }
-  void Select(int channel) { window->channels().Option1[channel]->click(); }
-  void SelectWithShift(int channel) {
-    QTest::keyPress(window.get(), Qt::Key_Shift);
-    Select(channel);
-    QTest::keyRelease(window.get(), Qt::Key_Shift);
+    FillRecords(
+        kind, count, [](int channel, int p) { return 100.0 * channel + p; },
+        [rxTime](int) { return rxTime; });
   }
   QCheckBox* Bars() const { return Find<QCheckBox>("Check1"); }
 };

@@ -38,12 +38,18 @@ class WindowTest : public ::testing::Test {
   void CreateWindow() {
     window.reset();
     dialog = std::make_shared<ScriptedFileDialog>();
-    ui::WindowSeams seams{programDirectory.path(),
-                          [this](QWidget*, const ui::MessageBoxRequest& request) {
-                            messages.append(request.text);
-                            requests.push_back(request);
-                          },
-                          dialog, decimalMark, userFolders};
+    ui::WindowSeams seams;
+    seams.programDirectory = programDirectory.path();
+    seams.showMessage = [this](QWidget*, const ui::MessageBoxRequest& request) {
+      messages.append(request.text);
+      requests.push_back(request);
+    };
+    seams.fileDialog = dialog;
+    seams.decimalMark = decimalMark;
+    // Recent captures go to a scratch file, never into the user's settings.
+    seams.settingsFile = programDirectory.filePath("settings.ini");
+    seams.chooseSavePath = [this](QWidget*, const QString&, const QString&) { return savePath; };
+    seams.userFolders = userFolders;
     window = std::make_unique<ui::MainWindow>(std::move(seams));
     window->show();
   }
@@ -73,6 +79,7 @@ class WindowTest : public ::testing::Test {
   std::vector<ui::MessageBoxRequest> requests;
   char decimalMark = '.';
   ui::UserFolders userFolders;  // empty: the program's folder only
+  QString savePath;  // the save dialog's answer; empty is a cancel
   std::unique_ptr<ui::MainWindow> window;
 };
 

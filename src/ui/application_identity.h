@@ -1,0 +1,12 @@
+#pragma once
+
+namespace quorvane::ui {
+
+// The main window's caption, also the title of a message box that has none of its own.
+inline constexpr char kProgramCaption[] = "Quorvane Telemetry Decoder";
+
+// Names the running program. No display name is set: Qt would append it to the title of
+// every other window ("Info - ..."), and each title must read exactly as given.
+void SetApplicationIdentity();
+
+}  // namespace quorvane::ui

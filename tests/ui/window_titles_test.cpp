@@ -1,0 +1,66 @@
+// Titles read exactly as given, with no program name added by the toolkit; the about window
+// stands in the middle of the screen.
+#include <QApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+
+#include "ui/about_window.h"
+#include "ui/application_identity.h"
+#include "ui/message_box.h"
+#include "window_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+TEST(ApplicationIdentity, SetsNoDisplayNameForTheToolkitToAppend) {
+  const QString before = QCoreApplication::applicationName();
+  ui::SetApplicationIdentity();
+  EXPECT_EQ(QCoreApplication::applicationName(), ui::kProgramCaption);
+  // An unset display name follows the application name; a set one would stay put and be
+  // appended to every window title.
+  QCoreApplication::setApplicationName("renamed for the test");
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "renamed for the test");
+  QCoreApplication::setApplicationName(before);
+}
+
+struct TitleCase {
+  const char* name;
+  const char* given;
+  const char* shown;
+};
+
+class MessageTitleTest : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(MessageTitleTest, MessageBoxTitleIsExactlyTheCaption) {
+  QString title;
+  QTimer::singleShot(0, [&title] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      title = box->windowTitle();
+      box->accept();
+    }
+  });
+  ui::ShowModalMessage(nullptr, {"text", GetParam().given});
+  EXPECT_EQ(title.toStdString(), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Titles, MessageTitleTest,
+    ::testing::Values(TitleCase{"Error", "Error", "Error"}, TitleCase{"Info", "Info", "Info"},
+                      TitleCase{"NoneOfItsOwn", "", "Quorvane Telemetry Decoder"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowTest, AboutWindowIsCentredOnTheScreen) {
+  window->MnuInfo_Click();
+  ui::AboutWindow* about = window->aboutWindow();
+  ASSERT_NE(about, nullptr);
+  const QPoint screenCentre = about->screen()->availableGeometry().center();
+  const QPoint centre = about->frameGeometry().center();
+  EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
+  // Away from the corner where it opened before.
+  EXPECT_NE(about->geometry().topLeft(), QPoint(0, 0));
+  about->close();
+}
+
+}  // namespace
+}  // namespace quorvane::testing
