@@ -11,14 +11,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$root/build/default}
 limit_mb=${3:-50}
 
-if [ ! -x "$build/src/cli/quorvane-decode" ] || [ ! -x "$build/tools/quorvane-make-capture" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j2 --target quorvane-decode quorvane-make-capture
-fi
-if [ ! -x /usr/bin/time ]; then
-  echo "run_memory_bench.sh needs /usr/bin/time (Debian package 'time')" >&2
-  exit 1
-fi
+script=run_memory_bench.sh
+. "$root/bench/bench_build.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM

@@ -86,6 +86,7 @@ DecoderProcess::DecoderProcess(const std::vector<std::string>& arguments,
     for (int descriptor = 3; descriptor < 1024; ++descriptor) ::close(descriptor);
     for (int descriptor : setup.closedDescriptors) ::close(descriptor);
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) ::unsetenv(name);
+    for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     std::string program = QUORVANE_DECODE_PATH;
     argv.push_back(program.data());

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct ProcessSetup {
   bool stdoutToPipe = false;
   // Standard error on a pseudo-terminal instead of a file.
   bool stderrToTerminal = false;
+  // Set on top of the environment, after the locale variables are cleared.
+  std::map<std::string, std::string> environment;
 };
 
 // How a run ended, with the child's own peak memory from wait4.
