@@ -44,8 +44,9 @@ std::string DrainTerminal(int master) {
 
 DecoderProcess::DecoderProcess(const std::vector<std::string>& arguments,
                                const ProcessSetup& setup) {
+  // Inside the test process's scratch directory, which the harness removes at the end.
   const auto scratch = std::filesystem::temp_directory_path() /
-                       ("quorvane-cli-process-" + std::to_string(::getpid()));
+                       ("quorvane-cli-tests-" + std::to_string(::getpid())) / "process";
   std::filesystem::create_directories(scratch);
   outPath_ = setup.stdoutPath.empty() ? (scratch / "out").string() : setup.stdoutPath;
   errPath_ = (scratch / "err").string();
