@@ -15,8 +15,11 @@ void KissSplitter::Feed(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* cursor = bytes.data();
   const std::uint8_t* const end = cursor + bytes.size();
   while (cursor != end) {
-    const std::uint8_t* fend = std::find(cursor, end, kFend);
-    if (fend == end) {
+    // memchr is the C library's vectorised search, fast in every build type: a hostile capture
+    // may hold gigabytes without a C0.
+    const auto* fend = static_cast<const std::uint8_t*>(
+        std::memchr(cursor, kFend, static_cast<std::size_t>(end - cursor)));
+    if (fend == nullptr) {
       Append(cursor, end);
       return;
     }

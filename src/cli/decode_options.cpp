@@ -1,7 +1,6 @@
 #include "cli/decode_options.h"
 
 #include <charconv>
-#include <limits>
 #include <optional>
 
 #include "telemetry/shared_state.h"
@@ -46,9 +45,16 @@ std::string UsageText() {
          "  --dump FILE      the frame dump: the lines of the \"debug\" tab, each ended by CR LF\n"
          "  --max-records N  records per table, default 1000 as in the window; 0 = no limit: "
          "rows are written as frames are decoded and memory stays flat however large the input\n"
+         "  --quiet          no progress line and no summary; errors are still reported\n"
          "  -h/--help, --version (prints \"quorvane-decode " QUORVANE_VERSION
          "\")\n"
-         "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n";
+         "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n"
+         "An output may not be a capture of the batch, nor the same file as another output (at "
+         "most one output may be \"-\"); devices such as /dev/null are written in place.\n"
+         "Exit status: 0 all loaded and written; 1 a capture did not load completely, an output "
+         "could not be written, or --record is past the last record (no report is written); 2 "
+         "usage error or an output that would overwrite an input (nothing is written); 128+N "
+         "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGPIPE), unfinished outputs removed.\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -68,6 +74,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const OptionWord option = SplitOptionWord(word);
     if (option.name == "-h" || option.name == "--help") return InfoRequest::Help;
     if (option.name == "--version") return InfoRequest::Version;
+    if (option.name == "--quiet" && !option.inlineValue) {
+      options.quiet = true;
+      continue;
+    }
 
     const bool takesValue = option.name == "--csv" || option.name == "--report" ||
                             option.name == "--dump" || option.name == "--record" ||
@@ -94,8 +104,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       if (!position) return UsageError{"--record takes a position from 1 to 1000, not " + value};
       options.reportPosition = *position;
     } else {
-      const auto limit = ParseInteger(value, 0, std::numeric_limits<int>::max());
-      if (!limit) return UsageError{"--max-records takes a count of 0 or more, not " + value};
+      const auto limit = ParseInteger(value, 0, kMaxRecordLimit);
+      if (!limit) {
+        return UsageError{"--max-records takes a count from 0 to " +
+                          std::to_string(kMaxRecordLimit) + ", not " + value};
+      }
       options.maxRecords = *limit;
     }
   }

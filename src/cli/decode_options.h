@@ -23,7 +23,13 @@ struct DecodeOptions {
   int reportPosition = 1;
   // Records per table; 0 lifts the limit and streams the rows instead of keeping them.
   int maxRecords = 1000;
+  // No progress line and no summary; errors are still reported.
+  bool quiet = false;
 };
+
+// The largest --max-records: tables of this many records fit in a few gigabytes at most, and
+// they only grow that far when the capture holds that many frames.
+inline constexpr int kMaxRecordLimit = 10'000'000;
 
 enum class InfoRequest { Help, Version };
 

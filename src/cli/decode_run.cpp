@@ -1,11 +1,18 @@
 #include "cli/decode_run.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <optional>
 #include <string>
 
 #include "capture/capture_loader.h"
+#include "cli/output_collision.h"
 #include "cli/output_target.h"
+#include "cli/progress_meter.h"
 #include "cli/run_summary.h"
 #include "cli/screen_values.h"
+#include "cli/terminal_text.h"
 #include "commands/csv_table.h"
 #include "commands/telemetry_report.h"
 #include "telemetry/shared_state.h"
@@ -17,21 +24,28 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 class DecodeRun {
  public:
-  DecodeRun(const DecodeOptions& options, char decimalMark, std::FILE* messages)
+  DecodeRun(const DecodeOptions& options, char decimalMark, std::FILE* messages,
+            TemporaryFileRegistry* temporaries)
       : options_(options),
         decimalMark_(decimalMark),
         messages_(messages),
+        temporaries_(temporaries),
         streaming_(options.maxRecords == 0),
         state_(options.maxRecords),
         atPosition_(options.reportPosition),
         summary_(options.captures.size()) {}
 
   int Run() {
+    if (const auto collision = FindOutputCollision(options_)) {
+      Message("Refusing to write: " + *collision + ". Nothing was written.");
+      return kExitUsage;
+    }
     if (!OpenStreamedOutputs()) return kExitIncomplete;
     const bool allLoaded = LoadBatch();
-    const bool allWritten = WriteOutputs();
-    std::fputs(summary_.Line().c_str(), messages_);
-    return allLoaded && allWritten ? kExitLoaded : kExitIncomplete;
+    const bool positionExists = ReportPositionExists();
+    const bool allWritten = WriteOutputs(positionExists);
+    if (!options_.quiet) std::fputs(summary_.Line().c_str(), messages_);
+    return allLoaded && allWritten && positionExists ? kExitLoaded : kExitIncomplete;
   }
 
  private:
@@ -45,7 +59,7 @@ class DecodeRun {
   }
 
   bool OpenStreamed(StreamedOutput& output, const std::string& path) {
-    const WriteResult opened = output.Open(path);
+    const WriteResult opened = output.Open(path, temporaries_);
     if (!opened.ok) ReportWriteFailure(path, opened.reason);
     return opened.ok;
   }
@@ -73,10 +87,21 @@ class DecodeRun {
   bool LoadBatch() {
     StartBatch(state_);
     const LoaderHooks hooks = Hooks();
+    std::optional<ProgressMeter> progress;
+    const std::uint64_t total = BatchBytes();
+    if (ShouldShowProgress(messages_, options_.quiet, total)) progress.emplace(messages_, total);
+    std::uint64_t bytesBefore = 0;
     for (const std::string& path : options_.captures) {
       state_.InputPath = path;
-      const LoadOutcome outcome = LoadCaptureFile(state_, path, hooks);
+      CaptureFileLoad load(state_, path, hooks);
+      while (load.Step()) {
+        if (progress) progress->Update(bytesBefore + load.BytesRead());
+      }
+      const LoadOutcome outcome = load.Finish();
+      bytesBefore += outcome.bytesRead;
+      if (progress) progress->Clear();
       summary_.AddFile(outcome);
+      if (outcome.counters.oversizedChunks > 0) Message(DescribeOversizedChunks(outcome));
       // The window shows the record at the scroll position after every file, also after one
       // that stopped the batch, so the screen never lags behind the tables.
       screen_.ShowRecords(
@@ -91,7 +116,34 @@ class DecodeRun {
     return true;
   }
 
-  bool WriteOutputs() {
+  // The sizes of the captures that are regular files: what the progress line counts towards.
+  std::uint64_t BatchBytes() const {
+    std::uint64_t total = 0;
+    for (const std::string& path : options_.captures) {
+      struct stat info {};
+      if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+        total += static_cast<std::uint64_t>(info.st_size);
+      }
+    }
+    return total;
+  }
+
+  // A report of a position past the last record would show a record the batch never held.
+  bool ReportPositionExists() {
+    if (options_.reportPath.empty()) return true;
+    const int records =
+        std::max(RecordCount(state_, FrameKind::Short), RecordCount(state_, FrameKind::Long));
+    if (options_.reportPosition <= records) return true;
+    Message("--record " + std::to_string(options_.reportPosition) +
+            " is past the last record: the batch holds " + std::to_string(records) +
+            (records == 1 ? " record" : " records") + " (" +
+            std::to_string(RecordCount(state_, FrameKind::Short)) + " short, " +
+            std::to_string(RecordCount(state_, FrameKind::Long)) +
+            " long). No report was written.");
+    return false;
+  }
+
+  bool WriteOutputs(bool writeReport) {
     bool written = true;
     if (dump_.IsOpen()) written &= FinishStreamed(dump_, options_.dumpPath);
     if (!options_.csvPath.empty()) {
@@ -101,7 +153,7 @@ class DecodeRun {
         written &= WriteWhole(options_.csvPath, BuildCsvTable(state_, decimalMark_));
       }
     }
-    if (!options_.reportPath.empty()) {
+    if (!options_.reportPath.empty() && writeReport) {
       written &= WriteWhole(options_.reportPath, BuildTelemetryReport(screen_.ReportLines()));
     }
     return written;
@@ -114,7 +166,7 @@ class DecodeRun {
   }
 
   bool WriteWhole(const std::string& path, std::string_view bytes) {
-    const WriteResult result = WriteWholeOutput(path, bytes);
+    const WriteResult result = WriteWholeOutput(path, bytes, temporaries_);
     if (!result.ok) ReportWriteFailure(path, result.reason);
     return result.ok;
   }
@@ -123,16 +175,18 @@ class DecodeRun {
     Message("Cannot write \"" + path + "\": " + reason + ".");
   }
 
+  // File names and reasons may carry bytes from anywhere; none reaches the terminal as a control.
   void Message(const std::string& text) {
     std::fputs(kProgramName.data(), messages_);
     std::fputs(": ", messages_);
-    std::fputs(text.c_str(), messages_);
+    std::fputs(TerminalSafeText(text).c_str(), messages_);
     std::fputc('\n', messages_);
   }
 
   const DecodeOptions& options_;
   const char decimalMark_;
   std::FILE* const messages_;
+  TemporaryFileRegistry* const temporaries_;
   const bool streaming_;
   SharedState state_;
   RecordsAtPosition atPosition_;
@@ -144,8 +198,9 @@ class DecodeRun {
 
 }  // namespace
 
-int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages) {
-  return DecodeRun(options, decimalMark, messages).Run();
+int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages,
+              TemporaryFileRegistry* temporaries) {
+  return DecodeRun(options, decimalMark, messages, temporaries).Run();
 }
 
 }  // namespace quorvane::cli

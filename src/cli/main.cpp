@@ -5,9 +5,13 @@
 #include "cli/decimal_mark.h"
 #include "cli/decode_options.h"
 #include "cli/decode_run.h"
+#include "cli/interrupt_cleanup.h"
+#include "cli/standard_descriptors.h"
 
 int main(int argc, char** argv) {
   using namespace quorvane::cli;
+  // Before anything is opened: a closed standard stream must not lend its number to an output.
+  if (!EnsureStandardDescriptorsOpen()) return kExitIncomplete;
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
 
@@ -24,5 +28,8 @@ int main(int argc, char** argv) {
     }
     return kExitLoaded;
   }
-  return RunDecode(std::get<DecodeOptions>(parsed), DecimalMarkFromEnvironment(), stderr);
+  quorvane::TemporaryFileRegistry temporaries;
+  const InterruptCleanup cleanup(temporaries);
+  return RunDecode(std::get<DecodeOptions>(parsed), DecimalMarkFromEnvironment(), stderr,
+                   &temporaries);
 }

@@ -16,20 +16,21 @@ WriteResult Failure(int error) { return WriteResult{false, std::strerror(error ?
 
 }  // namespace
 
-WriteResult WriteWholeOutput(const std::string& path, std::string_view bytes) {
-  if (path != kStandardOutput) return WriteFileReplacing(path, bytes);
+WriteResult WriteWholeOutput(const std::string& path, std::string_view bytes,
+                             TemporaryFileRegistry* temporaries) {
+  if (path != kStandardOutput) return WriteFileReplacing(path, bytes, temporaries);
   StreamedOutput output;
   if (WriteResult opened = output.Open(path); !opened.ok) return opened;
   output.Append(bytes);
   return output.Finish();
 }
 
-WriteResult StreamedOutput::Open(const std::string& path) {
+WriteResult StreamedOutput::Open(const std::string& path, TemporaryFileRegistry* temporaries) {
   toStandardOutput_ = path == kStandardOutput;
   stdoutError_ = 0;
   buffer_.reserve(kStreamBufferSize + kStreamBufferSize / 4);
   if (toStandardOutput_) return {};
-  return file_.Open(path);
+  return file_.Open(path, temporaries);
 }
 
 void StreamedOutput::Append(std::string_view bytes) {

@@ -8,13 +8,14 @@
 namespace quorvane::cli {
 
 // Writes a whole output at once: "-" is standard output, anything else a replaced file.
-WriteResult WriteWholeOutput(const std::string& path, std::string_view bytes);
+WriteResult WriteWholeOutput(const std::string& path, std::string_view bytes,
+                             TemporaryFileRegistry* temporaries = nullptr);
 
 // An output that grows while the captures are decoded, so it never has to be held in memory.
 // Files are replaced only by Finish; an output that is never finished leaves nothing behind.
 class StreamedOutput {
  public:
-  WriteResult Open(const std::string& path);
+  WriteResult Open(const std::string& path, TemporaryFileRegistry* temporaries = nullptr);
   bool IsOpen() const { return toStandardOutput_ || file_.IsOpen(); }
   void Append(std::string_view bytes);
   WriteResult Finish();

@@ -1,8 +1,17 @@
 #include "cli/run_summary.h"
 
+#include "capture/kiss_splitter.h"
 #include "cli/decode_options.h"
+#include "cli/terminal_text.h"
 
 namespace quorvane::cli {
+
+std::string DescribeOversizedChunks(const LoadOutcome& outcome) {
+  const long long count = outcome.counters.oversizedChunks;
+  return "\"" + outcome.path + "\": " + std::to_string(count) +
+         (count == 1 ? " chunk was" : " chunks were") + " longer than " +
+         std::to_string(kMaxPieceBytes) + " bytes and dropped, neither dumped nor decoded.";
+}
 
 void RunSummary::AddFile(const LoadOutcome& outcome) {
   if (outcome.ok()) ++filesLoaded_;
@@ -11,6 +20,7 @@ void RunSummary::AddFile(const LoadOutcome& outcome) {
   totals_.framesDumped += outcome.counters.framesDumped;
   totals_.shortFrames += outcome.counters.shortFrames;
   totals_.longFrames += outcome.counters.longFrames;
+  totals_.oversizedChunks += outcome.counters.oversizedChunks;
 }
 
 void RunSummary::NoteRecord(const std::string& rxTime) {
@@ -28,10 +38,15 @@ std::string RunSummary::Line() const {
   line += ", " + std::to_string(totals_.framesDumped) + " frames dumped";
   line += ", " + std::to_string(totals_.shortFrames) + " short and " +
           std::to_string(totals_.longFrames) + " long records";
+  if (totals_.oversizedChunks > 0) {
+    line += ", " + std::to_string(totals_.oversizedChunks) +
+            (totals_.oversizedChunks == 1 ? " oversized chunk" : " oversized chunks") + " dropped";
+  }
   if (records_ == 0) {
     line += ", no time span";
   } else {
-    line += ", time span \"" + firstRxTime_ + "\" -> \"" + lastRxTime_ + "\"";
+    line += ", time span \"" + TerminalSafeText(firstRxTime_) + "\" -> \"" +
+            TerminalSafeText(lastRxTime_) + "\"";
   }
   line += '\n';
   return line;

@@ -6,8 +6,12 @@
 
 namespace quorvane::cli {
 
+// The warning for a file that held pieces too long to be frames, naming the file.
+std::string DescribeOversizedChunks(const LoadOutcome& outcome);
+
 // What a run reports on standard error when it ends: how much it read and the time span of the
-// records it decoded.
+// records it decoded. Oversized chunks are counted only when there were some, so the line of an
+// ordinary capture stays as it was. The time span is capture text and shown terminal-safe.
 class RunSummary {
  public:
   explicit RunSummary(std::size_t filesGiven) : filesGiven_(filesGiven) {}

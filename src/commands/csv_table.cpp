@@ -24,6 +24,16 @@ std::string CsvField(std::string_view text) {
   return quoted;
 }
 
+std::string CsvTimeField(std::string_view rxTime) {
+  constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+  if (rxTime.empty() || kFormulaStarts.find(rxTime.front()) == std::string_view::npos) {
+    return CsvField(rxTime);
+  }
+  std::string guarded = "'";
+  guarded += rxTime;
+  return CsvField(guarded);
+}
+
 std::string CsvHeaderLine() {
   std::string line = "time;";
   for (int channel = kFirstLongChannel; channel < kChannelCount; ++channel) {
@@ -35,7 +45,7 @@ std::string CsvHeaderLine() {
 }
 
 std::string CsvRecordLine(const TelemetryRecord& record, char decimalMark) {
-  std::string line = CsvField(record.RxTime);
+  std::string line = CsvTimeField(record.RxTime);
   line += ';';
   // Fields are written into a buffer and appended in one piece: the table writes millions.
   constexpr int kFields = kChannelCount - kFirstLongChannel;

@@ -17,4 +17,9 @@ std::string BuildCsvTable(const SharedState& state, char decimalMark);
 // A field that holds ";", a double quote, CR or LF is quoted with inner quotes doubled.
 std::string CsvField(std::string_view text);
 
+// The reception-time field: bytes from a capture, so a text a spreadsheet would take for a
+// formula (one starting with "=", "+", "-", "@", TAB or CR) gets a leading apostrophe before it
+// is quoted as any field.
+std::string CsvTimeField(std::string_view rxTime);
+
 }  // namespace quorvane

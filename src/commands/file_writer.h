@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "commands/temporary_file_registry.h"
+
 namespace quorvane {
 
 struct WriteResult {
@@ -15,7 +17,10 @@ struct WriteResult {
 // to a temporary file beside it, renamed over `path` at the end, so a failed or abandoned
 // write never leaves a half-written file under the final name. A link is followed; a device
 // or pipe (such as /dev/null) is written in place, since renaming over it would replace the
-// node itself.
+// node itself. The temporary file has an unpredictable name, is created exclusively and readable
+// only by its owner until it takes the mode, owner and group of the file it replaces (or the
+// mode a new file gets); it is synced before the rename. A registry, when given, knows the
+// temporary file while it exists so that a signal handler can remove it.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
@@ -23,7 +28,7 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
   ~ReplacingFile();  // an uncommitted file is discarded
 
-  WriteResult Open(const std::string& path);
+  WriteResult Open(const std::string& path, TemporaryFileRegistry* registry = nullptr);
   bool IsOpen() const { return file_ != nullptr; }
   // Failures are kept and reported by Commit.
   void Write(std::string_view bytes);
@@ -31,14 +36,18 @@ class ReplacingFile {
 
  private:
   void Discard();
+  void ForgetTemporary();
 
   std::string target_;
   std::string temporary_;  // empty when written in place
   std::FILE* file_ = nullptr;
   int firstError_ = 0;
+  TemporaryFileRegistry* registry_ = nullptr;
+  int registrySlot_ = TemporaryFileRegistry::kNoSlot;
 };
 
 // The whole file in one piece, through a ReplacingFile.
-WriteResult WriteFileReplacing(const std::string& path, std::string_view bytes);
+WriteResult WriteFileReplacing(const std::string& path, std::string_view bytes,
+                               TemporaryFileRegistry* registry = nullptr);
 
 }  // namespace quorvane

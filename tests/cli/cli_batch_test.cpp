@@ -124,7 +124,7 @@ TEST_F(CliTest, UnlimitedRunWritesTheSameFilesAsTheWindowSizedOne) {
   const std::string extra =
       WriteCapture("extra.kss", Capture({TextTimeTag("2024-05-14 10:00:00"), KnownLongFrame(),
                                          KnownShortFrame(9), HexBytes("00 DB DC 01")}));
-  for (const char* record : {"1", "150", "999"}) {
+  for (const char* record : {"1", "150", "241"}) {
     const CliRun window =
         RunDecoder({"--csv", PathOf("w.csv"), "--dump", PathOf("w.txt"), "--report",
                     PathOf("w.tlm"), "--record", record, sample, extra});

@@ -1,13 +1,13 @@
 #include "cli_harness.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "decoder_process.h"
 
 namespace quorvane::testing {
 namespace {
@@ -46,37 +46,10 @@ void WriteFileBytes(const std::filesystem::path& path, const Bytes& bytes) {
 
 CliRun RunDecoder(const std::vector<std::string>& arguments,
                   const std::map<std::string, std::string>& environment) {
-  const auto root = ScratchRoot();
-  std::filesystem::create_directories(root);
-  const auto outPath = root / "run.stdout";
-  const auto errPath = root / "run.stderr";
-
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) ::_exit(127);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) ::unsetenv(name);
-    for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv;
-    std::string program = QUORVANE_DECODE_PATH;
-    argv.push_back(program.data());
-    std::vector<std::string> copies = arguments;
-    for (std::string& argument : copies) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  CliRun run;
-  int status = 0;
-  if (child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    run.exitCode = WEXITSTATUS(status);
-  }
-  run.out = ReadFileBytes(outPath);
-  run.err = ReadFileBytes(errPath);
-  return run;
+  ProcessSetup setup;
+  setup.environment = environment;
+  const ProcessEnd end = DecoderProcess(arguments, setup).Wait();
+  return CliRun{end.exitCode, end.out, end.err};
 }
 
 void CliTest::SetUp() {

@@ -94,26 +94,34 @@ TEST_F(CliTest, ReportShowsTheRecordsOfTheChosenPosition) {
   EXPECT_EQ(lines[3 + 87], "Deploy Boom       : True ");
 }
 
-// A position with no record shows what an untouched slot holds: zeros, False and the texts of
-// value 0, also when the unlimited run keeps no tables.
+// A position past the last record of the batch would show a record that was never received:
+// the run reports how many records there are, writes no report and ends with 1, in both modes.
 class ReportPastCountTest : public CliTest, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ReportPastCountTest, ShowsEmptySlots) {
+TEST_P(ReportPastCountTest, IsAnErrorAndWritesNoReport) {
   const std::string capture = WriteCapture("pass.kss", OnePassCapture());
-  const CliRun run =
-      RunDecoder({"--max-records", GetParam(), "--record", "5", "--report", "-", capture});
-  ASSERT_EQ(run.exitCode, 0) << run.err;
-  const auto lines = SplitCrLfLines(run.out);
-  ASSERT_EQ(lines.size(), 94u);
-  EXPECT_EQ(lines[3 + 0], "Firmware Version  : 0 ");
-  EXPECT_EQ(lines[3 + 1], "Position flag     : TLE ");
-  EXPECT_EQ(lines[3 + 8], "Battery Mode      : INIT ");
-  EXPECT_EQ(lines[3 + 9], "Battery Voltage   : 0 mV");
-  EXPECT_EQ(lines[3 + 21], "Pow SW #1         : False ");
-  EXPECT_EQ(lines[3 + 60], "Sun/Eclipse       : ECL ");
-  EXPECT_EQ(lines[3 + 61], "Attitude Conv     : NOT ");
-  EXPECT_EQ(lines[3 + 66], "Operation Mode    : INIT ");
-  EXPECT_EQ(lines[3 + 87], "Deploy Boom       : False ");
+  const CliRun run = RunDecoder({"--max-records", GetParam(), "--record", "2", "--report",
+                                 PathOf("pass.tlm"), "--csv", PathOf("pass.csv"), capture});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("--record 2 is past the last record: the batch holds 1 record (1 short, "
+                         "1 long). No report was written."),
+            std::string::npos)
+      << run.err;
+  EXPECT_FALSE(Exists("pass.tlm"));
+  EXPECT_EQ(SplitCrLfLines(Read("pass.csv")).size(), 2u) << "the other outputs are written";
+
+  const CliRun toStdout =
+      RunDecoder({"--max-records", GetParam(), "--record", "2", "--report", "-", capture});
+  EXPECT_EQ(toStdout.exitCode, 1);
+  EXPECT_EQ(toStdout.out, "");
+}
+
+TEST_F(CliTest, ReportOfAnEmptyBatchIsAnError) {
+  const std::string capture = WriteCapture("empty.kss", HexBytes("C0 00 41 C0"));
+  const CliRun run = RunDecoder({"--report", PathOf("r.tlm"), capture});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("the batch holds 0 records"), std::string::npos) << run.err;
+  EXPECT_FALSE(Exists("r.tlm"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, ReportPastCountTest, ::testing::Values("1000", "0"));

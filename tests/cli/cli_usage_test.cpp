@@ -40,7 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RecordNotANumber", {"--record", "3x", "--csv", "OUT", "CAP"}, "--record"},
         UsageCase{"NegativeLimit", {"--max-records", "-1", "--csv", "OUT", "CAP"}, "--max-records"},
         UsageCase{
-            "LimitNotANumber", {"--max-records=many", "--csv", "OUT", "CAP"}, "--max-records"}),
+            "LimitNotANumber", {"--max-records=many", "--csv", "OUT", "CAP"}, "--max-records"},
+        UsageCase{"LimitPastTenMillion",
+                  {"--max-records", "10000001", "--csv", "OUT", "CAP"},
+                  "--max-records takes a count from 0 to 10000000"},
+        UsageCase{"QuietTakesNoValue", {"--quiet=yes", "--csv", "OUT", "CAP"}, "--quiet"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InfoOptionTest, VersionPrintsTheVersionLine) {

@@ -77,5 +77,34 @@ TEST(CsvTable, TableHoldsTheLongRecordsUpToTheCount) {
   EXPECT_EQ(table.find("stale"), std::string::npos);
 }
 
+struct TimeFieldCase {
+  const char* name;
+  std::string rxTime;
+  std::string field;
+};
+
+class CsvTimeFieldTest : public ::testing::TestWithParam<TimeFieldCase> {};
+
+// A spreadsheet reads a cell starting with one of "=+-@" (or TAB, CR) as a formula; the
+// apostrophe makes it text. Any other time is written as it came, quoted only where needed.
+TEST_P(CsvTimeFieldTest, GuardsFormulaStartsOnly) {
+  EXPECT_EQ(CsvTimeField(GetParam().rxTime), GetParam().field);
+  TelemetryRecord record;
+  record.RxTime = GetParam().rxTime;
+  EXPECT_EQ(CsvRecordLine(record, '.').rfind(GetParam().field + ";", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Times, CsvTimeFieldTest,
+    ::testing::Values(TimeFieldCase{"Ordinary", "2024-05-14 09:12:05", "2024-05-14 09:12:05"},
+                      TimeFieldCase{"Empty", "", ""}, TimeFieldCase{"EqualsInside", "a=1", "a=1"},
+                      TimeFieldCase{"Equals", "=1+1", "'=1+1"}, TimeFieldCase{"Plus", "+1", "'+1"},
+                      TimeFieldCase{"Minus", "-1", "'-1"},
+                      TimeFieldCase{"At", "@SUM(A1)", "'@SUM(A1)"},
+                      TimeFieldCase{"Tab", "\t=1", "'\t=1"},
+                      TimeFieldCase{"CarriageReturn", "\r=1", "\"'\r=1\""},
+                      TimeFieldCase{"GuardedAndQuoted", "=A1;\"x\"", "\"'=A1;\"\"x\"\"\""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace quorvane

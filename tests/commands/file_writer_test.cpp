@@ -1,8 +1,10 @@
 #include "commands/file_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,6 +70,99 @@ TEST_F(FileWriterTest, ReportsAReadOnlyFolderAndKeepsTheOldFile) {
   EXPECT_FALSE(result.ok);
   EXPECT_EQ(result.reason, "Permission denied");
   EXPECT_EQ(Read(path), "old");
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info;
+}
+
+class KeptModeTest : public FileWriterTest, public ::testing::WithParamInterface<mode_t> {};
+
+// A replaced file keeps its mode: a private table stays private, an executable one executable.
+TEST_P(KeptModeTest, ReplacedFileKeepsItsMode) {
+  const fs::path path = dir_ / "t.csv";
+  ASSERT_TRUE(WriteFileReplacing(path.string(), "old").ok);
+  ASSERT_EQ(::chmod(path.c_str(), GetParam()), 0);
+  ASSERT_TRUE(WriteFileReplacing(path.string(), "new").ok);
+  EXPECT_EQ(StatOf(path).st_mode & 07777, GetParam());
+  EXPECT_EQ(Read(path), "new");
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, KeptModeTest, ::testing::Values(0600, 0640, 0604, 0755, 0444));
+
+TEST_F(FileWriterTest, ANewFileTakesTheModeTheUmaskGives) {
+  const mode_t previous = ::umask(027);
+  const WriteResult result = WriteFileReplacing((dir_ / "new.csv").string(), "x");
+  ::umask(previous);
+  ASSERT_TRUE(result.ok) << result.reason;
+  EXPECT_EQ(StatOf(dir_ / "new.csv").st_mode & 07777, 0640u);
+}
+
+TEST_F(FileWriterTest, ReplacedFileKeepsOwnerAndGroupWherePermitted) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another owner";
+  const fs::path path = dir_ / "t.csv";
+  ASSERT_TRUE(WriteFileReplacing(path.string(), "old").ok);
+  ASSERT_EQ(::chown(path.c_str(), 4321, 4322), 0);
+  ASSERT_TRUE(WriteFileReplacing(path.string(), "new").ok);
+  EXPECT_EQ(StatOf(path).st_uid, 4321u);
+  EXPECT_EQ(StatOf(path).st_gid, 4322u);
+}
+
+// The registry knows the temporary file exactly while it exists, so a signal handler can
+// remove what an interrupted run leaves.
+TEST_F(FileWriterTest, RegistryHoldsTheTemporaryFileWhileItExists) {
+  TemporaryFileRegistry registry;
+  const fs::path path = dir_ / "t.csv";
+  {
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path.string(), &registry).ok);
+    file.Write("partial");
+    EXPECT_EQ(registry.TrackedCount(), 1);
+    ASSERT_EQ(Names(dir_).size(), 1u);
+    EXPECT_EQ(Names(dir_)[0].rfind("t.csv.tmp", 0), 0u) << Names(dir_)[0];
+    registry.UnlinkAll();
+    EXPECT_TRUE(Names(dir_).empty()) << "UnlinkAll removes the open temporary file";
+  }
+  EXPECT_EQ(registry.TrackedCount(), 0) << "a discarded file leaves the registry";
+
+  ReplacingFile file;
+  ASSERT_TRUE(file.Open(path.string(), &registry).ok);
+  file.Write("whole");
+  ASSERT_TRUE(file.Commit().ok);
+  EXPECT_EQ(registry.TrackedCount(), 0) << "a committed file leaves the registry";
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"t.csv"});
+  EXPECT_EQ(Read(path), "whole");
+}
+
+TEST_F(FileWriterTest, TemporaryNamesDifferBetweenWritersOfOneTarget) {
+  const fs::path path = dir_ / "t.csv";
+  ReplacingFile first;
+  ReplacingFile second;
+  ASSERT_TRUE(first.Open(path.string()).ok);
+  ASSERT_TRUE(second.Open(path.string()).ok);
+  EXPECT_EQ(Names(dir_).size(), 2u);
+}
+
+TEST(TemporaryFileRegistry, FullRegistryStillWritesButTracksNoMore) {
+  TemporaryFileRegistry registry;
+  for (int i = 0; i < TemporaryFileRegistry::kSlots; ++i) {
+    EXPECT_EQ(registry.Track("/nonexistent/" + std::to_string(i)), i);
+  }
+  EXPECT_EQ(registry.Track("/nonexistent/extra"), TemporaryFileRegistry::kNoSlot);
+  registry.Untrack(3);
+  EXPECT_EQ(registry.Track("/nonexistent/again"), 3);
+  EXPECT_EQ(registry.Track(std::string(PATH_MAX, 'x')), TemporaryFileRegistry::kNoSlot);
 }
 
 }  // namespace
