@@ -21,6 +21,13 @@ struct DecodeOptions {
   int reportPosition = 1;
   // Records per table; 0 lifts the limit and streams the rows instead of keeping them.
   int maxRecords = 1000;
+  // Live reception from a TNC's KISS TCP server instead of captures; an empty host means none.
+  std::string tncHost;
+  int tncPort = 0;
+  // Where the reception is recorded; empty: rx-YYYYMMDD-HHMMSS.kss in the current folder.
+  std::string recordCapturePath;
+  // Seconds of reception; 0: until SIGINT or SIGTERM.
+  int durationSeconds = 0;
 };
 
 enum class InfoRequest { Help, Version };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "capture/capture_loader.h"
+#include "cli/live_decode_run.h"
 #include "cli/output_target.h"
 #include "cli/run_summary.h"
 #include "cli/screen_values.h"
@@ -145,6 +146,7 @@ class DecodeRun {
 }  // namespace
 
 int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages) {
+  if (!options.tncHost.empty()) return RunLiveDecode(options, decimalMark, messages);
   return DecodeRun(options, decimalMark, messages).Run();
 }
 
