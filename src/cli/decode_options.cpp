@@ -1,6 +1,7 @@
 #include "cli/decode_options.h"
 
 #include <charconv>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -49,6 +50,15 @@ bool ParseTncAddress(std::string_view text, DecodeOptions& options) {
   return true;
 }
 
+// Whether two paths, existing or not, name the same file.
+bool SameFile(const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return false;
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  return fs::weakly_canonical(fs::absolute(first, ignored), ignored) ==
+         fs::weakly_canonical(fs::absolute(second, ignored), ignored);
+}
+
 // The options of a live reception and the ones it cannot take.
 std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
   if (options.tncHost.empty()) {
@@ -58,6 +68,13 @@ std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
   }
   if (!options.reportPath.empty()) return UsageError{"--report cannot be used with --tnc"};
   if (!options.captures.empty()) return UsageError{"--tnc takes no capture files"};
+  // A replaced output would take the recording's place when the run ends.
+  for (const auto& [name, path] :
+       {std::pair{"--csv", &options.csvPath}, {"--dump", &options.dumpPath}}) {
+    if (!options.recordCapturePath.empty() && SameFile(*path, options.recordCapturePath)) {
+      return UsageError{std::string("--record-capture and ") + name + " name the same file"};
+    }
+  }
   // Live tables grow without a limit: rows are streamed as frames arrive.
   options.maxRecords = 0;
   return std::nullopt;
@@ -127,12 +144,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option.name == "--dump") {
       options.dumpPath = value;
     } else if (option.name == "--tnc") {
-      if (!ParseTncAddress(value, options)) return UsageError{"--tnc takes HOST:PORT, not " + value};
+      if (!ParseTncAddress(value, options))
+        return UsageError{"--tnc takes HOST:PORT, not " + value};
     } else if (option.name == "--record-capture") {
       options.recordCapturePath = value;
     } else if (option.name == "--duration") {
       const auto seconds = ParseInteger(value, 1, std::numeric_limits<int>::max());
-      if (!seconds) return UsageError{"--duration takes a count of seconds of 1 or more, not " + value};
+      if (!seconds)
+        return UsageError{"--duration takes a count of seconds of 1 or more, not " + value};
       options.durationSeconds = *seconds;
     } else if (option.name == "--record") {
       const auto position = ParseInteger(value, 1, kDefaultRecordCapacity);

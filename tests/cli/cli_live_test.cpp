@@ -138,11 +138,23 @@ TEST_F(CliTest, RecordingThatCannotBeWrittenEndsTheRun) {
       << run.err;
 }
 
+// The .invalid name is reserved: no resolver knows it.
+TEST_F(CliTest, UnknownHostEndsTheRunNamingHostPortAndReason) {
+  const CliRun run =
+      RunDecoder({"--tnc", "tnc.quorvane.invalid:8001", "--record-capture", PathOf("never.kss")});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("cannot connect to tnc.quorvane.invalid:8001: "), std::string::npos)
+      << run.err;
+  EXPECT_FALSE(Exists("never.kss"));
+}
+
 struct LiveUsageCase {
   const char* name;
   std::vector<std::string> arguments;
   const char* message;
 };
+
+void PrintTo(const LiveUsageCase& usage, std::ostream* out) { *out << usage.name; }
 
 class LiveUsageTest : public CliTest, public ::testing::WithParamInterface<LiveUsageCase> {};
 
@@ -165,6 +177,12 @@ INSTANTIATE_TEST_SUITE_P(
         LiveUsageCase{"PortZero", {"--tnc", "localhost:0"}, "--tnc takes HOST:PORT"},
         LiveUsageCase{"PortPastRange", {"--tnc", "localhost:65536"}, "--tnc takes HOST:PORT"},
         LiveUsageCase{"NoHost", {"--tnc", ":8001"}, "--tnc takes HOST:PORT"},
+        LiveUsageCase{"RecordingIsTheCsv",
+                      {"--tnc", "h:1", "--csv", "pass.kss", "--record-capture", "./pass.kss"},
+                      "--record-capture and --csv name the same file"},
+        LiveUsageCase{"RecordingIsTheDump",
+                      {"--tnc", "h:1", "--dump", "x/../p.kss", "--record-capture", "p.kss"},
+                      "--record-capture and --dump name the same file"},
         LiveUsageCase{"DurationZero", {"--tnc", "h:1", "--duration", "0"}, "--duration takes"},
         LiveUsageCase{"DurationWithoutTnc", {"--duration", "5", "a.kss"}, "--duration needs --tnc"},
         LiveUsageCase{"RecordingWithoutTnc",
