@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "capture/kiss_encoder.h"
 #include "capture/kiss_splitter.h"
+#include "capture/reception_time.h"
 
 namespace quorvane {
 namespace {
@@ -25,17 +25,16 @@ std::string WithSuffix(const std::string& name, int suffix) {
 }  // namespace
 
 std::string RecordingFileName(std::chrono::sys_seconds start) {
-  using namespace std::chrono;
-  const sys_days day = floor<days>(start);
-  const year_month_day date{day};
-  const hh_mm_ss clock{start - day};
-  char name[40];
-  std::snprintf(name, sizeof name, "rx-%04d%02u%02u-%02d%02d%02d.kss",
-                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
-                static_cast<int>(clock.minutes().count()),
-                static_cast<int>(clock.seconds().count()));
-  return name;
+  // "2024-05-14 09:12:05" becomes "rx-20240514-091205.kss".
+  std::string name = "rx-";
+  for (const char c : FormatReceptionTime(start)) {
+    if (c == ' ') {
+      name += '-';
+    } else if (c != '-' && c != ':') {
+      name += c;
+    }
+  }
+  return name + ".kss";
 }
 
 CaptureRecording::~CaptureRecording() { Close(); }

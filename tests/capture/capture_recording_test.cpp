@@ -1,13 +1,13 @@
 #include "capture/capture_recording.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "support/frame_builder.h"
+#include "support/scratch_folder.h"
 
 namespace quorvane {
 namespace {
@@ -15,6 +15,7 @@ namespace {
 using testing::Bytes;
 using testing::Capture;
 using testing::HexBytes;
+using testing::ReadBytes;
 namespace fs = std::filesystem;
 
 std::chrono::sys_seconds At(int y, unsigned mo, unsigned d, int h, int mi, int s) {
@@ -22,23 +23,7 @@ std::chrono::sys_seconds At(int y, unsigned mo, unsigned d, int h, int mi, int s
   return sys_days{year{y} / month{mo} / day{d}} + hours{h} + minutes{mi} + seconds{s};
 }
 
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
-
-class CaptureRecordingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quorvane-recording-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
-};
+using CaptureRecordingTest = testing::ScratchFolderTest;
 
 struct NameCase {
   std::chrono::sys_seconds start;

@@ -2,16 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <bit>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "capture/capture_loader.h"
 #include "support/frame_builder.h"
+#include "support/scratch_folder.h"
 
 namespace quorvane {
 namespace {
@@ -20,15 +19,11 @@ using testing::Bytes;
 using testing::Capture;
 using testing::FrameChunk;
 using testing::HexBytes;
+using testing::ReadBytes;
 using testing::TextTimeTag;
 namespace fs = std::filesystem;
 
 const fs::path kSamplePass = fs::path(QUORVANE_EXAMPLES_DIR) / "sample-pass.kss";
-
-Bytes ReadBytes(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(file), {});
-}
 
 struct SeenRecord {
   FrameKind kind;
@@ -105,19 +100,7 @@ class Reception {
   std::unique_ptr<LiveFeed> feed;
 };
 
-class LiveFeedTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("quorvane-live-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  fs::path folder_;
-};
+using LiveFeedTest = testing::ScratchFolderTest;
 
 const Bytes kTag = TextTimeTag("2018-12-09 13:45:07");
 const Bytes kLaterTag = TextTimeTag("2018-12-09 13:45:09");

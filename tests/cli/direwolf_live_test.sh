@@ -9,10 +9,8 @@ set -u
 decoder=$1
 audio_tool=$2
 capture=$3
-if ! command -v direwolf >/dev/null; then
-  echo "SKIP: direwolf is not installed (scripts/setup.sh installs it)"
-  exit 77
-fi
+source "$(dirname "$0")/live_peer_lib.sh"
+skip_without direwolf
 
 work=$(mktemp -d)
 direwolf_pid=
@@ -26,16 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to $limit tenths of a second for a command to succeed.
-wait_for() {
-  local limit=$1
-  shift
-  for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 kiss_ready() { grep -q "Ready to accept KISS TCP client" "$work/direwolf.log"; }
 connected() { grep -q "receiving from" "$work/live.err"; }
-recorded_all() { [ "$(stat -c %s "$work/live.kss" 2>/dev/null)" = "$(stat -c %s "$capture")" ]; }
+recorded_all() { same_size "$work/live.kss" "$capture"; }
 
 "$audio_tool" "$capture" "$work/pass.raw" 48000 || { echo "FAIL: no audio"; exit 1; }
 
@@ -76,10 +67,6 @@ echo "Dire Wolf decoded $(grep -c 'U frame UI\|QRVN1>CQ' "$work/direwolf.log") f
 "$decoder" --max-records 0 --csv "$work/file.csv" --dump "$work/file.dump" "$capture" ||
   { echo "FAIL: the decoder did not read the capture"; exit 1; }
 
-failed=0
-check() {
-  if "${@:2}"; then echo "ok: $1"; else echo "FAIL: $1"; failed=1; fi
-}
 frames=$(wc -l <"$work/file.dump")
 check "decoder exit status 0 after SIGTERM (was $status)" [ "$status" -eq 0 ]
 check "every frame received and stamped" grep -q "received $frames frames from 127.0.0.1:$port, $frames time tags added" "$work/live.err"

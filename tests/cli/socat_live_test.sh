@@ -5,10 +5,8 @@
 set -u
 decoder=$1
 capture=$2
-if ! command -v socat >/dev/null; then
-  echo "SKIP: socat is not installed (scripts/setup.sh installs it)"
-  exit 77
-fi
+source "$(dirname "$0")/live_peer_lib.sh"
+skip_without socat
 
 work=$(mktemp -d)
 socat_pid=
@@ -21,13 +19,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Waits up to 5 s for a command to succeed.
-wait_for() {
-  for _ in $(seq 50); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 listening() { grep -q "listening on" "$work/socat.log"; }
-recorded_all() { [ "$(stat -c %s "$work/live.kss" 2>/dev/null)" = "$(stat -c %s "$capture")" ]; }
+recorded_all() { same_size "$work/live.kss" "$capture"; }
 
 # A free port: socat gives up at once when the port is taken, so try a few.
 port=
@@ -36,7 +29,7 @@ for _ in 1 2 3 4 5; do
   socat -d -d -u "FILE:$capture" "TCP-LISTEN:$candidate,reuseaddr,bind=127.0.0.1" \
     2>"$work/socat.log" &
   socat_pid=$!
-  if wait_for listening; then port=$candidate; break; fi
+  if wait_for 50 listening; then port=$candidate; break; fi
   kill "$socat_pid" 2>/dev/null
   socat_pid=
 done
@@ -45,7 +38,7 @@ done
 "$decoder" --tnc "127.0.0.1:$port" --csv "$work/live.csv" --dump "$work/live.dump" \
   --record-capture "$work/live.kss" --duration 30 2>"$work/live.err" &
 decoder_pid=$!
-wait_for recorded_all || { echo "FAIL: the recording did not grow to the capture's size"; }
+wait_for 100 recorded_all || { echo "FAIL: the recording did not grow to the capture's size"; }
 kill -TERM "$decoder_pid"
 wait "$decoder_pid"
 status=$?
@@ -55,10 +48,6 @@ cat "$work/live.err"
 "$decoder" --max-records 0 --csv "$work/file.csv" --dump "$work/file.dump" "$capture" ||
   { echo "FAIL: the decoder did not read the capture"; exit 1; }
 
-failed=0
-check() {
-  if "${@:2}"; then echo "ok: $1"; else echo "FAIL: $1"; failed=1; fi
-}
 check "decoder exit status 0 after SIGTERM (was $status)" [ "$status" -eq 0 ]
 check "recording equals the capture" cmp "$work/live.kss" "$capture"
 check "CSV from the link equals the CSV from the file" cmp "$work/live.csv" "$work/file.csv"
