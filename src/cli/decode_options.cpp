@@ -1,6 +1,8 @@
 #include "cli/decode_options.h"
 
 #include <charconv>
+#include <filesystem>
+#include <limits>
 #include <optional>
 
 #include "telemetry/shared_state.h"
@@ -33,6 +35,51 @@ OptionWord SplitOptionWord(std::string_view word) {
   return {word, std::nullopt};
 }
 
+// "HOST:PORT", "[v6 address]:PORT" or "v6:address:PORT"; the port after the last colon.
+bool ParseTncAddress(std::string_view text, DecodeOptions& options) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string_view host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  const auto port = ParseInteger(text.substr(colon + 1), 1, 65535);
+  if (!port) return false;
+  options.tncHost = std::string(host);
+  options.tncPort = *port;
+  return true;
+}
+
+// Whether two paths, existing or not, name the same file.
+bool SameFile(const std::string& first, const std::string& second) {
+  if (first.empty() || second.empty()) return false;
+  namespace fs = std::filesystem;
+  std::error_code ignored;
+  return fs::weakly_canonical(fs::absolute(first, ignored), ignored) ==
+         fs::weakly_canonical(fs::absolute(second, ignored), ignored);
+}
+
+// The options of a live reception and the ones it cannot take.
+std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
+  if (options.tncHost.empty()) {
+    if (!options.recordCapturePath.empty()) return UsageError{"--record-capture needs --tnc"};
+    if (options.durationSeconds != 0) return UsageError{"--duration needs --tnc"};
+    return std::nullopt;
+  }
+  if (!options.reportPath.empty()) return UsageError{"--report cannot be used with --tnc"};
+  if (!options.captures.empty()) return UsageError{"--tnc takes no capture files"};
+  // A replaced output would take the recording's place when the run ends.
+  for (const auto& [name, path] :
+       {std::pair{"--csv", &options.csvPath}, {"--dump", &options.dumpPath}}) {
+    if (!options.recordCapturePath.empty() && SameFile(*path, options.recordCapturePath)) {
+      return UsageError{std::string("--record-capture and ") + name + " name the same file"};
+    }
+  }
+  // Live tables grow without a limit: rows are streamed as frames arrive.
+  options.maxRecords = 0;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -54,7 +101,15 @@ std::string UsageText() {
          "Exit status: 0 all loaded and written; 1 a capture did not load completely, an output "
          "could not be written, or --record is past the last record (no report is written); 2 "
          "usage error or an output that would overwrite an input (nothing is written); 128+N "
-         "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGPIPE), unfinished outputs removed.\n";
+         "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGPIPE), unfinished outputs removed.\n"
+         "\n"
+         "usage: quorvane-decode --tnc HOST:PORT [--record-capture FILE] [--csv FILE] "
+         "[--dump FILE] [--duration SECONDS]\n"
+         "  receives frames from a TNC's KISS TCP server (Dire Wolf: port 8001) until SIGINT, "
+         "SIGTERM or the end of --duration, with tables without a limit; CSV rows and dump lines "
+         "are written as frames arrive, and the link is retried every 5 s when it drops\n"
+         "  --record-capture FILE  the recording of the received frames (never replaced), "
+         "default rx-YYYYMMDD-HHMMSS.kss (UTC start) in the current folder\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -81,7 +136,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     const bool takesValue = option.name == "--csv" || option.name == "--report" ||
                             option.name == "--dump" || option.name == "--record" ||
-                            option.name == "--max-records";
+                            option.name == "--max-records" || option.name == "--tnc" ||
+                            option.name == "--record-capture" || option.name == "--duration";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -99,6 +155,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.reportPath = value;
     } else if (option.name == "--dump") {
       options.dumpPath = value;
+    } else if (option.name == "--tnc") {
+      if (!ParseTncAddress(value, options))
+        return UsageError{"--tnc takes HOST:PORT, not " + value};
+    } else if (option.name == "--record-capture") {
+      options.recordCapturePath = value;
+    } else if (option.name == "--duration") {
+      const auto seconds = ParseInteger(value, 1, std::numeric_limits<int>::max());
+      if (!seconds)
+        return UsageError{"--duration takes a count of seconds of 1 or more, not " + value};
+      options.durationSeconds = *seconds;
     } else if (option.name == "--record") {
       const auto position = ParseInteger(value, 1, kDefaultRecordCapacity);
       if (!position) return UsageError{"--record takes a position from 1 to 1000, not " + value};
@@ -112,7 +178,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.maxRecords = *limit;
     }
   }
-  if (options.captures.empty()) return UsageError{"no capture file given"};
+  if (auto error = CheckLiveOptions(options)) return *error;
+  if (options.captures.empty() && options.tncHost.empty()) {
+    return UsageError{"no capture file given"};
+  }
   return options;
 }
 

@@ -25,6 +25,13 @@ struct DecodeOptions {
   int maxRecords = 1000;
   // No progress line and no summary; errors are still reported.
   bool quiet = false;
+  // Live reception from a TNC's KISS TCP server instead of captures; an empty host means none.
+  std::string tncHost;
+  int tncPort = 0;
+  // Where the reception is recorded; empty: rx-YYYYMMDD-HHMMSS.kss in the current folder.
+  std::string recordCapturePath;
+  // Seconds of reception; 0: until SIGINT or SIGTERM.
+  int durationSeconds = 0;
 };
 
 // The largest --max-records: tables of this many records fit in a few gigabytes at most, and

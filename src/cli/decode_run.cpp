@@ -8,6 +8,7 @@
 
 #include "capture/capture_loader.h"
 #include "cli/output_collision.h"
+#include "cli/live_decode_run.h"
 #include "cli/output_target.h"
 #include "cli/progress_meter.h"
 #include "cli/run_summary.h"
@@ -200,6 +201,7 @@ class DecodeRun {
 
 int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages,
               TemporaryFileRegistry* temporaries) {
+  if (!options.tncHost.empty()) return RunLiveDecode(options, decimalMark, messages);
   return DecodeRun(options, decimalMark, messages, temporaries).Run();
 }
 

@@ -33,7 +33,13 @@ std::string RunSummary::Line() const {
   line += ": ";
   if (filesLoaded_ != filesGiven_) line += std::to_string(filesLoaded_) + " of ";
   line += std::to_string(filesGiven_) + (filesGiven_ == 1 ? " file" : " files");
-  line += ", " + std::to_string(totals_.chunks) + " chunks";
+  line += Totals();
+  line += '\n';
+  return line;
+}
+
+std::string RunSummary::Totals() const {
+  std::string line = ", " + std::to_string(totals_.chunks) + " chunks";
   line += ", " + std::to_string(totals_.timeTags) + " time tags";
   line += ", " + std::to_string(totals_.framesDumped) + " frames dumped";
   line += ", " + std::to_string(totals_.shortFrames) + " short and " +
@@ -48,7 +54,6 @@ std::string RunSummary::Line() const {
     line += ", time span \"" + TerminalSafeText(firstRxTime_) + "\" -> \"" +
             TerminalSafeText(lastRxTime_) + "\"";
   }
-  line += '\n';
   return line;
 }
 

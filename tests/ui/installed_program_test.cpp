@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "capture_fixtures.h"
@@ -118,7 +119,11 @@ TEST(StandardUserFolders, FollowTheXdgEnvironment) {
             QStringLiteral("XDG_PICTURES_DIR=\"%1\"\n").arg(shots.path()).toUtf8().constData());
   const QByteArray originalConfigHome = qgetenv("XDG_CONFIG_HOME");
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome.path()));
+  // The window tests run in Qt's test mode, which hides the user's folders; this test reads
+  // them from a scratch environment instead.
+  QStandardPaths::setTestModeEnabled(false);
   const ui::UserFolders folders = ui::StandardUserFolders();
+  QStandardPaths::setTestModeEnabled(true);
   qputenv("XDG_CONFIG_HOME", originalConfigHome);
 
   EXPECT_EQ(folders.config, configHome.path() + "/quorvane-decoder");
