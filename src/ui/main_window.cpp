@@ -135,6 +135,7 @@ void MainWindow::BuildClientArea() {
   Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Text5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SSTab1->Place(Text5, kDebugPage, ToPixels(place::Text5));
+  dump_ = std::make_unique<FrameDumpAppender>(*Text5);
 
   status_ = BuildStatusRow(*client_);
   chartFrame_ = BuildChartFrame(*client_);

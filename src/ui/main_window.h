@@ -3,10 +3,15 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "capture_load_progress.h"
 #include "channel_grid.h"
 #include "chart_frame.h"
+#include "frame_dump_appender.h"
 #include "key_state_filter.h"
 #include "message_box.h"
 #include "status_row.h"
@@ -30,6 +35,8 @@ struct WindowSeams {
   MessageBoxFunction showMessage;  // every message box goes through here
   std::shared_ptr<CaptureFileDialog> fileDialog;
   char decimalMark = 0;  // 0: the user's locale decides
+  // How long a batch loads before its progress dialog appears.
+  std::chrono::milliseconds loadProgressDelay = kLoadProgressDelay;
 };
 
 // Seams of the running program: the executable's directory, real message boxes, the
@@ -85,6 +92,8 @@ class MainWindow : public QMainWindow {
   void RunChosenBatch(const QStringList& chosen);
   void LoadBatchFromList();
   void HandOverAfterLoad();
+  std::vector<std::string> BatchCaptures() const;
+  bool RefuseToReplaceCapture(const std::string& outputPath);
 
   // The exports' and the screenshot's parts.
   bool WriteOutputFile(const std::string& path, std::string_view bytes);
@@ -107,6 +116,7 @@ class MainWindow : public QMainWindow {
   QLabel* Label6 = nullptr;
   QLabel* Label9 = nullptr;
   QPlainTextEdit* Text5 = nullptr;
+  std::unique_ptr<FrameDumpAppender> dump_;
   ChartFrame chartFrame_;
   StatusRow status_;
   QListWidget* List3 = nullptr;

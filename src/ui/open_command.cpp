@@ -6,7 +6,9 @@
 
 #include "capture/capture_loader.h"
 #include "capture_file_dialog.h"
+#include "capture_load_progress.h"
 #include "file_choice.h"
+#include "load_status_line.h"
 #include "main_window.h"
 
 namespace quorvane::ui {
@@ -16,7 +18,14 @@ constexpr int kChannelShownAfterLoad = 5;
 
 void MainWindow::MenuFileOpen_Click() {
   ResetForNewBatch();
-  RunChosenBatch(seams_.fileDialog->ChooseCaptureFiles(this));
+  const QStringList chosen = seams_.fileDialog->ChooseCaptureFiles(this);
+  // The limit belongs to the dialog's text buffer; captures named on the command line have
+  // no such buffer.
+  if (ChoiceOverflowsBuffer(chosen)) {
+    seams_.showMessage(this, {QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
+    return;
+  }
+  RunChosenBatch(chosen);
 }
 
 void MainWindow::OpenCaptureFiles(const QStringList& paths) {
@@ -36,10 +45,6 @@ void MainWindow::ResetForNewBatch() {
 void MainWindow::RunChosenBatch(const QStringList& chosen) {
   // An empty choice is a cancel: the previous batch, if any, is loaded again.
   if (!chosen.isEmpty()) {
-    if (ChoiceOverflowsBuffer(chosen)) {
-      seams_.showMessage(this, {QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
-      return;
-    }
     List3->clear();
     List3->addItems(chosen);
   }
@@ -51,28 +56,33 @@ void MainWindow::LoadBatchFromList() {
   QStringList batch;
   for (int row = 0; row < List3->count(); ++row) batch.append(List3->item(row)->text());
 
+  CaptureLoadProgress progress(*this, seams_.loadProgressDelay);
   for (const QString& path : batch) {
     state_.InputPath = QFile::encodeName(path).toStdString();
     status_.Text4->setText(path);
     // One pass of the event loop lets the window show which file is being read.
     QCoreApplication::processEvents();
 
-    // The file's dump lines are appended in one piece: appending line by line would make
-    // the text box lay out its growing text again for every frame.
-    QStringList dumpLines;
     LoaderHooks hooks;
-    hooks.onDumpLine = [&dumpLines](std::string_view line) {
-      dumpLines.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
-    };
-    const LoadOutcome outcome = LoadCaptureFile(state_, state_.InputPath, hooks);
-    if (!dumpLines.isEmpty()) Text5->appendPlainText(dumpLines.join(QLatin1Char('\n')));
+    hooks.onDumpLine = [this](std::string_view line) { dump_->Add(line); };
+    CaptureFileLoad load(state_, state_.InputPath, hooks);
+    // Block by block, so the window paints, shows progress and can cancel; the block's dump
+    // lines are appended in one piece.
+    while (load.Step()) {
+      dump_->Flush();
+      if (!progress.Report(path, load.BytesRead(), load.TotalBytes())) load.Cancel();
+    }
+    const LoadOutcome outcome = load.Finish();
+    dump_->Flush();
 
     HandOverAfterLoad();
-    if (!outcome.ok()) {
+    status_.Text4->setText(LoadStatusLine(path, outcome));
+    // A cancel ends the batch as a failed file does, without a message: the user chose it.
+    if (!outcome.ok() && outcome.status != LoadStatus::Cancelled) {
       // The batch ends here; what was loaded stays.
       seams_.showMessage(this, {QString::fromStdString(DescribeLoadFailure(outcome))});
-      return;
     }
+    if (!outcome.ok()) return;
   }
 }
 

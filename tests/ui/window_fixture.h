@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -43,7 +44,7 @@ class WindowTest : public ::testing::Test {
                             messages.append(request.text);
                             requests.push_back(request);
                           },
-                          dialog, decimalMark};
+                          dialog, decimalMark, loadProgressDelay};
     window = std::make_unique<ui::MainWindow>(std::move(seams));
     window->show();
   }
@@ -72,6 +73,7 @@ class WindowTest : public ::testing::Test {
   QStringList messages;
   std::vector<ui::MessageBoxRequest> requests;
   char decimalMark = '.';
+  std::chrono::milliseconds loadProgressDelay = ui::kLoadProgressDelay;
   std::unique_ptr<ui::MainWindow> window;
 };
 
