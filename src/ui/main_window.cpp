@@ -9,8 +9,10 @@
 #include <QScreen>
 
 #include "about_window.h"
+#include "batch_model.h"
 #include "capture_file_dialog.h"
 #include "layout_tables.h"
+#include "live_reception.h"
 #include "tab_container.h"
 #include "window_style.h"
 
@@ -39,8 +41,10 @@ char LocaleDecimalMark() {
 }  // namespace
 
 WindowSeams ProgramSeams() {
-  return {QCoreApplication::applicationDirPath(), ShowModalMessage,
-          std::make_shared<QtCaptureFileDialog>()};
+  WindowSeams seams{QCoreApplication::applicationDirPath(), ShowModalMessage,
+                    std::make_shared<QtCaptureFileDialog>()};
+  seams.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
+  return seams;
 }
 
 MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
@@ -68,6 +72,8 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  // Reception ends while the batch and its dump box are still there.
+  delete live_;
   qApp->removeEventFilter(&keyState_);
   delete info_.data();
 }
@@ -77,6 +83,11 @@ void MainWindow::BuildMenus() {
   MnuFile->setObjectName("MnuFile");
   MenuFileOpen = MnuFile->addAction("Open KISS File");
   MenuFileOpen->setObjectName("MenuFileOpen");
+  ReceiveFromTnc = MnuFile->addAction("Receive from TNC...");
+  ReceiveFromTnc->setObjectName("ReceiveFromTnc");
+  StopReceiving = MnuFile->addAction("Stop receiving");
+  StopReceiving->setObjectName("StopReceiving");
+  StopReceiving->setEnabled(false);
   MenuFileExit = MnuFile->addAction("Exit");
   MenuFileExit->setObjectName("MenuFileExit");
 
@@ -92,6 +103,8 @@ void MainWindow::BuildMenus() {
   MnuInfo->setObjectName("MnuInfo");
 
   connect(MenuFileOpen, &QAction::triggered, this, &MainWindow::MenuFileOpen_Click);
+  connect(ReceiveFromTnc, &QAction::triggered, this, &MainWindow::ReceiveFromTnc_Click);
+  connect(StopReceiving, &QAction::triggered, this, &MainWindow::StopReceiving_Click);
   connect(MenuFileExit, &QAction::triggered, this, &MainWindow::MenuFileExit_Click);
   connect(MnuInfo, &QAction::triggered, this, &MainWindow::MnuInfo_Click);
   connect(WriteCSVFile, &QAction::triggered, this, &MainWindow::WriteCSVFile_Click);
@@ -135,7 +148,9 @@ void MainWindow::BuildClientArea() {
   Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Text5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SSTab1->Place(Text5, kDebugPage, ToPixels(place::Text5));
-  dump_ = std::make_unique<FrameDumpAppender>(*Text5);
+  batch_ = new BatchModel(state_, *Text5, this);
+  connect(batch_, &BatchModel::batchReset, this, &MainWindow::ClearValueBoxes);
+  connect(batch_, &BatchModel::recordsAppended, this, &MainWindow::ShowAppendedRecords);
 
   status_ = BuildStatusRow(*client_);
   chartFrame_ = BuildChartFrame(*client_);

@@ -14,8 +14,10 @@
 #include "frame_dump_appender.h"
 #include "key_state_filter.h"
 #include "message_box.h"
+#include "receive_dialog.h"
 #include "status_row.h"
 #include "telemetry/shared_state.h"
+#include "tnc_receiver.h"
 
 class QAction;
 class QLabel;
@@ -26,6 +28,8 @@ class QPlainTextEdit;
 namespace quorvane::ui {
 
 class AboutWindow;
+class BatchModel;
+class LiveReception;
 class CaptureFileDialog;
 class TabContainer;
 
@@ -37,6 +41,11 @@ struct WindowSeams {
   char decimalMark = 0;  // 0: the user's locale decides
   // How long a batch loads before its progress dialog appears.
   std::chrono::milliseconds loadProgressDelay = kLoadProgressDelay;
+  // The dialog of "Receive from TNC..."; none: the window's own.
+  std::shared_ptr<ReceiveSettingsChooser> receiveDialog = nullptr;
+  // Where the user's choices are remembered; empty: the user's settings.
+  QString settingsFile = {};
+  std::chrono::milliseconds tncRetryInterval = kTncRetryInterval;
 };
 
 // Seams of the running program: the executable's directory, real message boxes, the
@@ -72,6 +81,9 @@ class MainWindow : public QMainWindow {
   void MnuInfo_Click();
   void WriteCSVFile_Click();
   void WriteTLMFile_Click();
+  void ReceiveFromTnc_Click();
+  void StopReceiving_Click();
+  bool Receiving() const;
   // Saves a picture of the client area and hands it to the converter.
   void Command1_Click();
 
@@ -92,6 +104,12 @@ class MainWindow : public QMainWindow {
   void RunChosenBatch(const QStringList& chosen);
   void LoadBatchFromList();
   void HandOverAfterLoad();
+  void ClearValueBoxes();
+
+  // Live reception's parts.
+  void ShowAppendedRecords();
+  void ReceptionEnded(const QString& message);
+  void UpdateReceiveActions();
   std::vector<std::string> BatchCaptures() const;
   bool RefuseToReplaceCapture(const std::string& outputPath);
 
@@ -116,7 +134,8 @@ class MainWindow : public QMainWindow {
   QLabel* Label6 = nullptr;
   QLabel* Label9 = nullptr;
   QPlainTextEdit* Text5 = nullptr;
-  std::unique_ptr<FrameDumpAppender> dump_;
+  BatchModel* batch_ = nullptr;
+  LiveReception* live_ = nullptr;
   ChartFrame chartFrame_;
   StatusRow status_;
   QListWidget* List3 = nullptr;
@@ -125,6 +144,8 @@ class MainWindow : public QMainWindow {
 
   QAction* MenuFileOpen = nullptr;
   QAction* MenuFileExit = nullptr;
+  QAction* ReceiveFromTnc = nullptr;
+  QAction* StopReceiving = nullptr;
   QAction* WriteCSVFile = nullptr;
   QAction* WriteTLMFile = nullptr;
   QAction* MnuInfo = nullptr;

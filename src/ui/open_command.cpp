@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "batch_model.h"
 #include "capture/capture_loader.h"
 #include "capture_file_dialog.h"
 #include "capture_load_progress.h"
@@ -36,10 +37,13 @@ void MainWindow::OpenCaptureFiles(const QStringList& paths) {
 }
 
 void MainWindow::ResetForNewBatch() {
+  // The tables are emptied through their counters; their slots keep what they held.
+  batch_->StartNewBatch();
+}
+
+void MainWindow::ClearValueBoxes() {
   InitChannelTexts(grid_);
   for (QLineEdit* box : grid_.Text1) box->clear();
-  // The tables are emptied through their counters; their slots keep what they held.
-  StartBatch(state_);
 }
 
 void MainWindow::RunChosenBatch(const QStringList& chosen) {
@@ -63,17 +67,15 @@ void MainWindow::LoadBatchFromList() {
     // One pass of the event loop lets the window show which file is being read.
     QCoreApplication::processEvents();
 
-    LoaderHooks hooks;
-    hooks.onDumpLine = [this](std::string_view line) { dump_->Add(line); };
-    CaptureFileLoad load(state_, state_.InputPath, hooks);
+    CaptureFileLoad load(state_, state_.InputPath, batch_->Hooks());
     // Block by block, so the window paints, shows progress and can cancel; the block's dump
     // lines are appended in one piece.
     while (load.Step()) {
-      dump_->Flush();
+      batch_->FlushDump();
       if (!progress.Report(path, load.BytesRead(), load.TotalBytes())) load.Cancel();
     }
     const LoadOutcome outcome = load.Finish();
-    dump_->Flush();
+    batch_->FlushDump();
 
     HandOverAfterLoad();
     status_.Text4->setText(LoadStatusLine(path, outcome));
