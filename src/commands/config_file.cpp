@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -23,6 +24,15 @@ std::string UpperAscii(std::string_view text) {
   return upper;
 }
 
+std::optional<int> PortNumber(std::string_view text) {
+  int port = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), port);
+  if (error != std::errc() || end != text.data() + text.size() || port < 1 || port > 65535) {
+    return std::nullopt;
+  }
+  return port;
+}
+
 void ApplyLine(std::string_view line, ConfigSettings& settings) {
   if (line.empty() || line.front() == '#') return;
   const std::size_t equals = line.find('=');
@@ -33,6 +43,12 @@ void ApplyLine(std::string_view line, ConfigSettings& settings) {
     settings.imagePath = std::string(value);
   } else if (key == "SCREENSHOT") {
     settings.showScreenshotButton = UpperAscii(value) == "YES";
+  } else if (key == "TNC_HOST") {
+    settings.tncHost = std::string(value);
+  } else if (key == "TNC_PORT") {
+    if (const auto port = PortNumber(value)) settings.tncPort = port;
+  } else if (key == "RECORD_PATH") {
+    settings.recordPath = std::string(value);
   }
 }
 

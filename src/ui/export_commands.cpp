@@ -1,13 +1,16 @@
 // "Write CSV File", "Write TLM File" and the status texts and error messages of every file the
 // window writes.
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "commands/csv_table.h"
 #include "commands/export_paths.h"
 #include "commands/file_writer.h"
 #include "commands/telemetry_report.h"
 #include "main_window.h"
+#include "output_guard.h"
 
 namespace quorvane::ui {
 namespace {
@@ -23,7 +26,28 @@ void MainWindow::ShowStatus(const std::string& text) {
   status_.Text4->setText(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));
 }
 
+std::vector<std::string> MainWindow::BatchCaptures() const {
+  std::vector<std::string> captures{state_.InputPath};
+  for (int row = 0; row < List3->count(); ++row) {
+    captures.push_back(QFile::encodeName(List3->item(row)->text()).toStdString());
+  }
+  return captures;
+}
+
+bool MainWindow::RefuseToReplaceCapture(const std::string& outputPath) {
+  const auto capture = CaptureReplacedBy(outputPath, BatchCaptures());
+  if (!capture) return false;
+  seams_.showMessage(
+      this,
+      {QStringLiteral("\"%1\" is a capture of the loaded batch; it is not overwritten.")
+           .arg(QString::fromLocal8Bit(capture->data(), static_cast<qsizetype>(capture->size()))),
+       QStringLiteral("Error"), MessageIcon::Information});
+  return true;
+}
+
 bool MainWindow::WriteOutputFile(const std::string& path, std::string_view bytes) {
+  // A table or report never replaces a capture it was made from.
+  if (RefuseToReplaceCapture(path)) return false;
   const WriteResult result = WriteFileReplacing(path, bytes);
   if (!result.ok) {
     seams_.showMessage(

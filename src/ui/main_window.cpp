@@ -9,6 +9,7 @@
 
 #include "about_window.h"
 #include "application_identity.h"
+#include "batch_model.h"
 #include "capture_file_dialog.h"
 #include "chart_hover.h"
 #include "chart_zoom.h"
@@ -18,6 +19,7 @@
 #include "layout_tables.h"
 #include "recent_captures.h"
 #include "screen_placement.h"
+#include "live_reception.h"
 #include "tab_container.h"
 #include "value_box_hints.h"
 #include "window_style.h"
@@ -53,6 +55,7 @@ WindowSeams ProgramSeams() {
   seams.fileDialog = std::make_shared<QtCaptureFileDialog>();
   seams.chooseSavePath = ChooseSavePathInDialog;
   seams.userFolders = StandardUserFolders();
+  seams.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
   return seams;
 }
 
@@ -80,6 +83,8 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
+  // Reception ends while the batch and its dump box are still there.
+  delete live_;
   qApp->removeEventFilter(&keyState_);
   delete info_.data();
 }
@@ -90,6 +95,11 @@ void MainWindow::BuildMenus() {
   MenuFileOpen = MnuFile->addAction("Open KISS File");
   MenuFileOpen->setObjectName("MenuFileOpen");
   MenuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  ReceiveFromTnc = MnuFile->addAction("Receive from TNC...");
+  ReceiveFromTnc->setObjectName("ReceiveFromTnc");
+  StopReceiving = MnuFile->addAction("Stop receiving");
+  StopReceiving->setObjectName("StopReceiving");
+  StopReceiving->setEnabled(false);
   QMenu* recentMenu = MnuFile->addMenu("Recent captures");
   recentMenu->setObjectName("RecentCaptures");
   MenuFileExit = MnuFile->addAction("Exit");
@@ -111,6 +121,8 @@ void MainWindow::BuildMenus() {
   MnuInfo->setObjectName("MnuInfo");
 
   connect(MenuFileOpen, &QAction::triggered, this, &MainWindow::MenuFileOpen_Click);
+  connect(ReceiveFromTnc, &QAction::triggered, this, &MainWindow::ReceiveFromTnc_Click);
+  connect(StopReceiving, &QAction::triggered, this, &MainWindow::StopReceiving_Click);
   connect(MenuFileExit, &QAction::triggered, this, &MainWindow::MenuFileExit_Click);
   connect(MnuInfo, &QAction::triggered, this, &MainWindow::MnuInfo_Click);
   connect(WriteCSVFile, &QAction::triggered, this, &MainWindow::WriteCSVFile_Click);
@@ -154,6 +166,9 @@ void MainWindow::BuildClientArea() {
   Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   Text5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   SSTab1->Place(Text5, kDebugPage, ToPixels(place::Text5));
+  batch_ = new BatchModel(state_, *Text5, this);
+  connect(batch_, &BatchModel::batchReset, this, &MainWindow::ClearValueBoxes);
+  connect(batch_, &BatchModel::recordsAppended, this, &MainWindow::ShowAppendedRecords);
 
   status_ = BuildStatusRow(*client_);
   chartFrame_ = BuildChartFrame(*client_);

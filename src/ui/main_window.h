@@ -3,16 +3,23 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <array>
+#include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "capture_load_progress.h"
 #include "channel_grid.h"
 #include "chart_export.h"
 #include "chart_frame.h"
+#include "frame_dump_appender.h"
 #include "key_state_filter.h"
 #include "message_box.h"
+#include "receive_dialog.h"
 #include "status_row.h"
 #include "telemetry/shared_state.h"
 #include "user_folders.h"
+#include "tnc_receiver.h"
 
 class QAction;
 class QLabel;
@@ -23,6 +30,8 @@ class QPlainTextEdit;
 namespace quorvane::ui {
 
 class AboutWindow;
+class BatchModel;
+class LiveReception;
 class CaptureFileDialog;
 class RecentCaptures;
 class TabContainer;
@@ -33,9 +42,16 @@ struct WindowSeams {
   MessageBoxFunction showMessage;  // every message box goes through here
   std::shared_ptr<CaptureFileDialog> fileDialog;
   char decimalMark = 0;             // 0: the user's locale decides
-  QString settingsFile;             // the recent captures' store; empty: the user's settings
+  // Where the recent captures and the user's reception choices are kept; empty: the user's
+  // settings.
+  QString settingsFile;
   SavePathFunction chooseSavePath;  // where a chart is saved; empty: the platform's dialog
   UserFolders userFolders;
+  // How long a batch loads before its progress dialog appears.
+  std::chrono::milliseconds loadProgressDelay = kLoadProgressDelay;
+  // The dialog of "Receive from TNC..."; none: the window's own.
+  std::shared_ptr<ReceiveSettingsChooser> receiveDialog = nullptr;
+  std::chrono::milliseconds tncRetryInterval = kTncRetryInterval;
 };
 
 // Seams of the running program: the executable's directory, real message boxes, the
@@ -72,6 +88,9 @@ class MainWindow : public QMainWindow {
   void MnuInfo_Click();
   void WriteCSVFile_Click();
   void WriteTLMFile_Click();
+  void ReceiveFromTnc_Click();
+  void StopReceiving_Click();
+  bool Receiving() const;
   // Saves a picture of the client area and hands it to the converter.
   void Command1_Click();
 
@@ -94,6 +113,14 @@ class MainWindow : public QMainWindow {
   void RunChosenBatch(const QStringList& chosen);
   void LoadBatchFromList();
   void HandOverAfterLoad();
+  void ClearValueBoxes();
+
+  // Live reception's parts.
+  void ShowAppendedRecords();
+  void ReceptionEnded(const QString& message);
+  void UpdateReceiveActions();
+  std::vector<std::string> BatchCaptures() const;
+  bool RefuseToReplaceCapture(const std::string& outputPath);
 
   // The exports' and the screenshot's parts.
   bool WriteOutputFile(const std::string& path, std::string_view bytes);
@@ -116,6 +143,8 @@ class MainWindow : public QMainWindow {
   QLabel* Label6 = nullptr;
   QLabel* Label9 = nullptr;
   QPlainTextEdit* Text5 = nullptr;
+  BatchModel* batch_ = nullptr;
+  LiveReception* live_ = nullptr;
   ChartFrame chartFrame_;
   StatusRow status_;
   QListWidget* List3 = nullptr;
@@ -124,6 +153,8 @@ class MainWindow : public QMainWindow {
 
   QAction* MenuFileOpen = nullptr;
   QAction* MenuFileExit = nullptr;
+  QAction* ReceiveFromTnc = nullptr;
+  QAction* StopReceiving = nullptr;
   QAction* WriteCSVFile = nullptr;
   QAction* WriteTLMFile = nullptr;
   QAction* MnuInfo = nullptr;

@@ -4,10 +4,13 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
+#include "batch_model.h"
 #include "capture/capture_loader.h"
 #include "capture_file_dialog.h"
 #include "dump_view.h"
+#include "capture_load_progress.h"
 #include "file_choice.h"
+#include "load_status_line.h"
 #include "main_window.h"
 #include "recent_captures.h"
 
@@ -18,7 +21,14 @@ constexpr int kChannelShownAfterLoad = 5;
 
 void MainWindow::MenuFileOpen_Click() {
   ResetForNewBatch();
-  RunChosenBatch(seams_.fileDialog->ChooseCaptureFiles(this));
+  const QStringList chosen = seams_.fileDialog->ChooseCaptureFiles(this);
+  // The limit belongs to the dialog's text buffer; captures named on the command line have
+  // no such buffer.
+  if (ChoiceOverflowsBuffer(chosen)) {
+    seams_.showMessage(this, {QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
+    return;
+  }
+  RunChosenBatch(chosen);
 }
 
 void MainWindow::OpenCaptureFiles(const QStringList& paths) {
@@ -29,19 +39,18 @@ void MainWindow::OpenCaptureFiles(const QStringList& paths) {
 }
 
 void MainWindow::ResetForNewBatch() {
+  // The tables are emptied through their counters; their slots keep what they held.
+  batch_->StartNewBatch();
+}
+
+void MainWindow::ClearValueBoxes() {
   InitChannelTexts(grid_);
   for (QLineEdit* box : grid_.Text1) box->clear();
-  // The tables are emptied through their counters; their slots keep what they held.
-  StartBatch(state_);
 }
 
 void MainWindow::RunChosenBatch(const QStringList& chosen) {
   // An empty choice is a cancel: the previous batch, if any, is loaded again.
   if (!chosen.isEmpty()) {
-    if (ChoiceOverflowsBuffer(chosen)) {
-      seams_.showMessage(this, {QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
-      return;
-    }
     List3->clear();
     List3->addItems(chosen);
     recent_->Remember(chosen);
@@ -54,28 +63,31 @@ void MainWindow::LoadBatchFromList() {
   QStringList batch;
   for (int row = 0; row < List3->count(); ++row) batch.append(List3->item(row)->text());
 
+  CaptureLoadProgress progress(*this, seams_.loadProgressDelay);
   for (const QString& path : batch) {
     state_.InputPath = QFile::encodeName(path).toStdString();
     status_.Text4->setText(path);
     // One pass of the event loop lets the window show which file is being read.
     QCoreApplication::processEvents();
 
-    // The file's dump lines are appended in one piece: appending line by line would make
-    // the text box lay out its growing text again for every frame.
-    QStringList dumpLines;
-    LoaderHooks hooks;
-    hooks.onDumpLine = [&dumpLines](std::string_view line) {
-      dumpLines.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
-    };
-    const LoadOutcome outcome = LoadCaptureFile(state_, state_.InputPath, hooks);
-    if (!dumpLines.isEmpty()) Text5->appendPlainText(dumpLines.join(QLatin1Char('\n')));
+    CaptureFileLoad load(state_, state_.InputPath, batch_->Hooks());
+    // Block by block, so the window paints, shows progress and can cancel; the block's dump
+    // lines are appended in one piece.
+    while (load.Step()) {
+      batch_->FlushDump();
+      if (!progress.Report(path, load.BytesRead(), load.TotalBytes())) load.Cancel();
+    }
+    const LoadOutcome outcome = load.Finish();
+    batch_->FlushDump();
 
     HandOverAfterLoad();
-    if (!outcome.ok()) {
+    status_.Text4->setText(LoadStatusLine(path, outcome));
+    // A cancel ends the batch as a failed file does, without a message: the user chose it.
+    if (!outcome.ok() && outcome.status != LoadStatus::Cancelled) {
       // The batch ends here; what was loaded stays.
       seams_.showMessage(this, {QString::fromStdString(DescribeLoadFailure(outcome))});
-      return;
     }
+    if (!outcome.ok()) return;
   }
 }
 

@@ -47,6 +47,46 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"UnknownKeyIgnored", "COLOR=red", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct ReceptionConfigCase {
+  const char* name;
+  const char* text;
+  std::optional<std::string> host;
+  std::optional<int> port;
+  std::optional<std::string> recordPath;
+};
+
+class ReceptionConfigTest : public ::testing::TestWithParam<ReceptionConfigCase> {};
+
+TEST_P(ReceptionConfigTest, GivesTheReceptionDefaults) {
+  const ConfigSettings settings = ParseConfigText(GetParam().text);
+  EXPECT_EQ(settings.tncHost, GetParam().host);
+  EXPECT_EQ(settings.tncPort, GetParam().port);
+  EXPECT_EQ(settings.recordPath, GetParam().recordPath);
+  // The reception keys leave the others alone.
+  EXPECT_FALSE(settings.imagePath);
+  EXPECT_FALSE(settings.showScreenshotButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReceptionConfigTest,
+    ::testing::Values(ReceptionConfigCase{"AllThree",
+                                          "TNC_HOST = GroundStation.local\r\ntnc_port=8100\r\n"
+                                          "Record_Path = /data/Passes/\r\n",
+                                          "GroundStation.local", 8100, "/data/Passes/"},
+                      ReceptionConfigCase{"PortBounds", "TNC_PORT=65535", std::nullopt, 65535,
+                                          std::nullopt},
+                      ReceptionConfigCase{"PortZeroIgnored", "TNC_PORT=0", std::nullopt,
+                                          std::nullopt, std::nullopt},
+                      ReceptionConfigCase{"PortTooLargeIgnored", "TNC_PORT=65536", std::nullopt,
+                                          std::nullopt, std::nullopt},
+                      ReceptionConfigCase{"PortWithTextIgnored", "TNC_PORT=8001x", std::nullopt,
+                                          std::nullopt, std::nullopt},
+                      ReceptionConfigCase{"BadPortKeepsEarlierOne", "TNC_PORT=8001\nTNC_PORT=-1",
+                                          std::nullopt, 8001, std::nullopt},
+                      ReceptionConfigCase{"LastHostWins", "TNC_HOST=a\rTNC_HOST=b", "b",
+                                          std::nullopt, std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ConfigFile, MissingFileGivesNoSettings) {
   const ConfigSettings settings = ReadConfigFile("/nonexistent-dir/conf.ini");
   EXPECT_FALSE(settings.imagePath);

@@ -31,7 +31,8 @@ TEST_F(RecentCapturesTest, SubmenuStandsBetweenOpenAndExitAndStartsEmpty) {
   auto* file = Find<QMenu>("MnuFile");
   QStringList entries;
   for (QAction* action : file->actions()) entries.append(action->text());
-  EXPECT_EQ(entries, QStringList({"Open KISS File", "Recent captures", "Exit"}));
+  EXPECT_EQ(entries, QStringList({"Open KISS File", "Receive from TNC...", "Stop receiving",
+                                  "Recent captures", "Exit"}));
   EXPECT_TRUE(MenuTexts().isEmpty());
   EXPECT_FALSE(Menu()->isEnabled());
 }

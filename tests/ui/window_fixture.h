@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -50,6 +51,7 @@ class WindowTest : public ::testing::Test {
     seams.settingsFile = programDirectory.filePath("settings.ini");
     seams.chooseSavePath = [this](QWidget*, const QString&, const QString&) { return savePath; };
     seams.userFolders = userFolders;
+    seams.loadProgressDelay = loadProgressDelay;
     window = std::make_unique<ui::MainWindow>(std::move(seams));
     window->show();
   }
@@ -80,6 +82,7 @@ class WindowTest : public ::testing::Test {
   char decimalMark = '.';
   ui::UserFolders userFolders;  // empty: the program's folder only
   QString savePath;  // the save dialog's answer; empty is a cancel
+  std::chrono::milliseconds loadProgressDelay = ui::kLoadProgressDelay;
   std::unique_ptr<ui::MainWindow> window;
 };
 

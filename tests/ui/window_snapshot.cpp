@@ -1,14 +1,22 @@
 // Saves a picture of the main window, as the user sees it, for the documentation:
 //   window_snapshot OUT.png [--group CHANNEL] [--zoom FIRST LAST] [--hover ROW] [CAPTURE.kss ...]
+//   window_snapshot OUT.png --live CAPTURE.kss
 // With captures it opens them as one batch; with --group it then selects CHANNEL with Shift
 // newly pressed, which charts the channel's group. --zoom shows rows FIRST..LAST of the chart
-// (counted from 0) and --hover points at a row and adds its tooltip to the picture.
+// (counted from 0) and --hover points at a row and adds its tooltip to the picture. With --live
+// a TNC on the loopback interface serves the capture and the window receives it, as during a
+// pass.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +41,55 @@ QPoint PointOfRow(const quorvane::ui::ChannelChart& chart, double row) {
   return chart.mapFromScene(plot->mapToScene(QPointF(x, plot->plotArea().center().y())));
 }
 
+class LoopbackAnswer : public quorvane::ui::ReceiveSettingsChooser {
+ public:
+  explicit LoopbackAnswer(quorvane::ui::ReceiveSettings answer) : answer_(std::move(answer)) {}
+  std::optional<quorvane::ui::ReceiveSettings> ChooseReceiveSettings(
+      QWidget*, const quorvane::ui::ReceiveSettings&) override {
+    return answer_;
+  }
+
+ private:
+  quorvane::ui::ReceiveSettings answer_;
+};
+
+// Serves the capture to the window and waits until the window has taken every frame.
+int SnapshotLive(const QString& output, const QString& capture) {
+  QFile file(capture);
+  if (!file.open(QIODevice::ReadOnly)) return 2;
+  const QByteArray bytes = file.readAll();
+  QTcpServer tnc;
+  if (!tnc.listen(QHostAddress::LocalHost, 0)) return 3;
+  QObject::connect(&tnc, &QTcpServer::newConnection, [&] {
+    QTcpSocket* peer = tnc.nextPendingConnection();
+    peer->write(bytes);
+  });
+  QTemporaryDir recordings;
+  quorvane::ui::WindowSeams seams = quorvane::ui::ProgramSeams();
+  seams.receiveDialog = std::make_shared<LoopbackAnswer>(
+      quorvane::ui::ReceiveSettings{"127.0.0.1", tnc.serverPort(), recordings.path()});
+  seams.settingsFile = recordings.filePath("settings.ini");
+  quorvane::ui::MainWindow window(std::move(seams));
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 3;
+  window.ReceiveFromTnc_Click();
+  // The status line stops changing once the last frame is in.
+  auto* status = window.findChild<QLineEdit*>("Text4");
+  QString last;
+  QElapsedTimer quiet;
+  quiet.start();
+  QElapsedTimer total;
+  total.start();
+  while (quiet.elapsed() < 500 && total.elapsed() < 10000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (status->text() != last) {
+      last = status->text();
+      quiet.restart();
+    }
+  }
+  return window.grab().save(output) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -43,6 +100,9 @@ int main(int argc, char* argv[]) {
   QStringList arguments = QApplication::arguments().mid(1);
   if (arguments.isEmpty()) return 2;
   const QString output = arguments.takeFirst();
+  if (arguments.size() == 2 && arguments.front() == "--live") {
+    return SnapshotLive(output, arguments.back());
+  }
   int groupChannel = -1;
   double zoomFirst = -1;
   double zoomLast = -1;
