@@ -16,6 +16,10 @@ namespace quorvane {
 struct LoaderHooks {
   // One line of the frame dump, without its line end: "002 | 00 41 ".
   std::function<void(std::string_view line)> onDumpLine;
+  // The same frame unformatted, for a caller that formats dump lines elsewhere: the frame
+  // buffer (element 0 unused) and the stored length.
+  std::function<void(std::span<const std::uint8_t> frameBytes, std::size_t frameLength)>
+      onDumpFrame;
   // A record just decoded; count is its 1-based number in its table.
   std::function<void(FrameKind kind, int count, const TelemetryRecord& record)> onRecord;
 };
@@ -79,5 +83,8 @@ void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk);
 
 // "002 | 00 41 ": the stored length with at least three digits, then each byte and a blank.
 std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, std::size_t frameLength);
+// The same line appended to `out`.
+void AppendDumpLine(std::string& out, std::span<const std::uint8_t> frameBytes,
+                    std::size_t frameLength);
 
 }  // namespace quorvane

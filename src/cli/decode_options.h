@@ -11,6 +11,8 @@ inline constexpr std::string_view kProgramName = "quorvane-decode";
 inline constexpr std::string_view kVersionLine = "quorvane-decode 0.1";
 // A file name that stands for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
+// More formatting threads than this gain nothing on the machines the decoder runs on.
+inline constexpr int kMaxThreads = 64;
 
 // What one run of the decoder is asked to do. An empty path means the output is not wanted.
 struct DecodeOptions {
@@ -21,6 +23,8 @@ struct DecodeOptions {
   int reportPosition = 1;
   // Records per table; 0 lifts the limit and streams the rows instead of keeping them.
   int maxRecords = 1000;
+  // Threads that decode and format; 0 takes one per core, 1 does everything on one thread.
+  int threads = 0;
 };
 
 enum class InfoRequest { Help, Version };
