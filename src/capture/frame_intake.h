@@ -16,12 +16,12 @@ namespace quorvane {
 struct LoaderHooks {
   // One line of the frame dump, without its line end: "002 | 00 41 ".
   std::function<void(std::string_view line)> onDumpLine;
-  // The same frame unformatted, for a caller that formats dump lines elsewhere: the frame
-  // buffer (element 0 unused) and the stored length.
-  std::function<void(std::span<const std::uint8_t> frameBytes, std::size_t frameLength)>
-      onDumpFrame;
   // A record just decoded; count is its 1-based number in its table.
   std::function<void(FrameKind kind, int count, const TelemetryRecord& record)> onRecord;
+  // Each dumped frame unformatted, for a caller that formats its lines elsewhere: the frame
+  // buffer (element 0 unused) and the stored length.
+  std::function<void(std::span<const std::uint8_t> frameBytes, std::size_t frameLength)>
+      onDumpFrame{};
 };
 
 struct LoadCounters {
