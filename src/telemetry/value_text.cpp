@@ -44,6 +44,15 @@ int DigitCount(std::uint64_t value) {
 // The decimal digits of `value` without leading zeros (one "0" for zero), filled in from the
 // last pair.
 char* WriteWholeDigits(char* out, std::uint64_t value) {
+  // Flags, bytes and most counts are short: they skip the digit count.
+  if (value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
+  if (value < 100) {
+    WritePair(out, static_cast<unsigned>(value));
+    return out + 2;
+  }
   char* const end = out + DigitCount(value);
   char* first = end;
   while (value >= 100) {
