@@ -8,14 +8,8 @@ size_mb=${1:-64}
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$root/build/default}
 
-if [ ! -x "$build/src/cli/quorvane-decode" ] || [ ! -x "$build/tools/quorvane-make-capture" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j2 --target quorvane-decode quorvane-make-capture
-fi
-if [ ! -x /usr/bin/time ]; then
-  echo "run_cli_bench.sh needs /usr/bin/time (Debian package 'time')" >&2
-  exit 1
-fi
+script=run_cli_bench.sh
+. "$root/bench/decoder_build.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM

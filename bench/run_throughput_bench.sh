@@ -16,14 +16,8 @@ build=${3:-$root/build/default}
 decoder=${DECODER:-$build/src/cli/quorvane-decode}
 threads_option=${THREADS:+--threads=$THREADS}
 
-if [ ! -x "$build/src/cli/quorvane-decode" ] || [ ! -x "$build/tools/quorvane-make-capture" ]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j2 --target quorvane-decode quorvane-make-capture
-fi
-if [ ! -x /usr/bin/time ]; then
-  echo "run_throughput_bench.sh needs /usr/bin/time (Debian package 'time')" >&2
-  exit 1
-fi
+script=run_throughput_bench.sh
+. "$root/bench/decoder_build.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM

@@ -4,22 +4,18 @@
 #include <cstdio>
 
 #include "cli_harness.h"
+#include "support/seeded_bits.h"
 
 namespace quorvane::testing {
 namespace {
 
-// A fixed-seed byte source, so that a failing capture is the same on every run.
+// Bytes from a fixed seed, so that a failing capture is the same on every run.
 class ByteSource {
  public:
-  std::uint8_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return static_cast<std::uint8_t>(state_ >> 24);
-  }
+  std::uint8_t Next() { return static_cast<std::uint8_t>(bits_.Next() >> 24); }
 
  private:
-  std::uint64_t state_ = 0x2545F4914F6CDD1DULL;
+  SeededBits bits_{0x2545F4914F6CDD1DULL};
 };
 
 // A chunk of `frameLength` stored bytes and its trailing byte, all random except the first

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "commands/csv_table.h"
+#include "support/seeded_bits.h"
 #include "telemetry/value_text.h"
 
 namespace quorvane {
@@ -79,19 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Values, Fixed2EdgeTest,
                              // not numbers
                              std::nan(""), -std::nan(""), kInf, -kInf));
 
-// A fixed-seed generator, so a failure repeats.
-class Bits {
- public:
-  std::uint64_t Next() {
-    state_ ^= state_ << 13;
-    state_ ^= state_ >> 7;
-    state_ ^= state_ << 17;
-    return state_;
-  }
-
- private:
-  std::uint64_t state_ = 0x9E3779B97F4A7C15ULL;
-};
+using Bits = testing::SeededBits;
 
 // Values drawn the ways the decoder produces them, and any bit pattern at all.
 std::vector<double> ManyValues() {
