@@ -7,7 +7,7 @@ namespace {
 
 // Two blocks per thread keep every thread busy while the oldest block is written; the cap keeps
 // memory bounded for any thread count.
-constexpr std::size_t kMaxBlocksOnTheirWay = 16;
+constexpr std::size_t kMaxBlocksOnTheirWay = 8;
 
 }  // namespace
 
