@@ -56,6 +56,7 @@ void FrameIntake::AcceptChunk(std::span<const std::uint8_t> chunk) {
     return;
   }
   ++counters_.framesDumped;
+  if (hooks_.onDumpFrame) hooks_.onDumpFrame(state_.FrameBytes, frameLength);
   if (hooks_.onDumpLine) hooks_.onDumpLine(FormatDumpLine(state_.FrameBytes, frameLength));
 
   if (frameLength == kShortFrameLength) {
@@ -95,25 +96,31 @@ void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk) {
 }
 
 std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, std::size_t frameLength) {
+  std::string line;
+  AppendDumpLine(line, frameBytes, frameLength);
+  return line;
+}
+
+void AppendDumpLine(std::string& out, std::span<const std::uint8_t> frameBytes,
+                    std::size_t frameLength) {
   // The stored length with at least three digits.
   char length[24];
   const char* lengthEnd = std::to_chars(length, length + sizeof length, frameLength).ptr;
   const std::size_t lengthDigits = static_cast<std::size_t>(lengthEnd - length);
-  std::string line(lengthDigits < 3 ? 3 - lengthDigits : 0, '0');
-  line.append(length, lengthDigits);
-  line += " | ";
+  if (lengthDigits < 3) out.append(3 - lengthDigits, '0');
+  out.append(length, lengthDigits);
+  out += " | ";
   // Written in place: the dump formats every byte of every frame.
   static constexpr char kDigits[] = "0123456789ABCDEF";
-  const std::size_t prefix = line.size();
-  line.resize(prefix + 3 * frameLength);
-  char* out = line.data() + prefix;
+  const std::size_t prefix = out.size();
+  out.resize(prefix + 3 * frameLength);
+  char* text = out.data() + prefix;
   for (std::size_t j = 1; j <= frameLength; ++j) {
     const std::uint8_t byte = frameBytes[j];
-    *out++ = kDigits[byte >> 4];
-    *out++ = kDigits[byte & 0x0F];
-    *out++ = ' ';
+    *text++ = kDigits[byte >> 4];
+    *text++ = kDigits[byte & 0x0F];
+    *text++ = ' ';
   }
-  return line;
 }
 
 }  // namespace quorvane

@@ -18,6 +18,10 @@ struct LoaderHooks {
   std::function<void(std::string_view line)> onDumpLine;
   // A record just decoded; count is its 1-based number in its table.
   std::function<void(FrameKind kind, int count, const TelemetryRecord& record)> onRecord;
+  // Each dumped frame unformatted, for a caller that formats its lines elsewhere: the frame
+  // buffer (element 0 unused) and the stored length.
+  std::function<void(std::span<const std::uint8_t> frameBytes, std::size_t frameLength)>
+      onDumpFrame{};
 };
 
 struct LoadCounters {
@@ -79,5 +83,8 @@ void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk);
 
 // "002 | 00 41 ": the stored length with at least three digits, then each byte and a blank.
 std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, std::size_t frameLength);
+// The same line appended to `out`.
+void AppendDumpLine(std::string& out, std::span<const std::uint8_t> frameBytes,
+                    std::size_t frameLength);
 
 }  // namespace quorvane

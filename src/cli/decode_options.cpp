@@ -92,6 +92,8 @@ std::string UsageText() {
          "  --dump FILE      the frame dump: the lines of the \"debug\" tab, each ended by CR LF\n"
          "  --max-records N  records per table, default 1000 as in the window; 0 = no limit: "
          "rows are written as frames are decoded and memory stays flat however large the input\n"
+         "  --threads N      threads that decode and format, 1..64 (default: one per core); the "
+         "output is the same for every N\n"
          "  --quiet          no progress line and no summary; errors are still reported\n"
          "  -h/--help, --version (prints \"quorvane-decode " QUORVANE_VERSION
          "\")\n"
@@ -137,7 +139,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool takesValue = option.name == "--csv" || option.name == "--report" ||
                             option.name == "--dump" || option.name == "--record" ||
                             option.name == "--max-records" || option.name == "--tnc" ||
-                            option.name == "--record-capture" || option.name == "--duration";
+                            option.name == "--record-capture" || option.name == "--duration" ||
+                            option.name == "--threads";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -169,6 +172,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       const auto position = ParseInteger(value, 1, kDefaultRecordCapacity);
       if (!position) return UsageError{"--record takes a position from 1 to 1000, not " + value};
       options.reportPosition = *position;
+    } else if (option.name == "--threads") {
+      const auto threads = ParseInteger(value, 1, kMaxThreads);
+      if (!threads) return UsageError{"--threads takes a count from 1 to 64, not " + value};
+      options.threads = *threads;
     } else {
       const auto limit = ParseInteger(value, 0, kMaxRecordLimit);
       if (!limit) {

@@ -13,6 +13,8 @@ inline constexpr std::string_view kProgramName = "quorvane-decode";
 inline constexpr std::string_view kVersionLine = "quorvane-decode " QUORVANE_VERSION;
 // A file name that stands for standard output.
 inline constexpr std::string_view kStandardOutput = "-";
+// More formatting threads than this gain nothing on the machines the decoder runs on.
+inline constexpr int kMaxThreads = 64;
 
 // What one run of the decoder is asked to do. An empty path means the output is not wanted.
 struct DecodeOptions {
@@ -32,6 +34,8 @@ struct DecodeOptions {
   std::string recordCapturePath;
   // Seconds of reception; 0: until SIGINT or SIGTERM.
   int durationSeconds = 0;
+  // Threads that decode and format; 0 takes one per core, 1 does everything on one thread.
+  int threads = 0;
 };
 
 // The largest --max-records: tables of this many records fit in a few gigabytes at most, and

@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include "capture/capture_loader.h"
 #include "cli/output_collision.h"
 #include "cli/live_decode_run.h"
 #include "cli/output_target.h"
 #include "cli/progress_meter.h"
+#include "cli/parallel_output_writer.h"
 #include "cli/run_summary.h"
 #include "cli/screen_values.h"
 #include "cli/terminal_text.h"
@@ -42,6 +45,7 @@ class DecodeRun {
       return kExitUsage;
     }
     if (!OpenStreamedOutputs()) return kExitIncomplete;
+    StartParallelOutput();
     const bool allLoaded = LoadBatch();
     const bool positionExists = ReportPositionExists();
     const bool allWritten = WriteOutputs(positionExists);
@@ -65,9 +69,24 @@ class DecodeRun {
     return opened.ok;
   }
 
+  // With more than one thread, streamed CSV rows and dump lines are formatted on a pool.
+  void StartParallelOutput() {
+    const int threads = options_.threads > 0
+                            ? options_.threads
+                            : static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    if (threads <= 1 || (!csv_.IsOpen() && !dump_.IsOpen())) return;
+    parallel_ = std::make_unique<ParallelOutputWriter>(std::min(threads, kMaxThreads), decimalMark_,
+                                                       csv_.IsOpen() ? &csv_ : nullptr,
+                                                       dump_.IsOpen() ? &dump_ : nullptr);
+  }
+
   LoaderHooks Hooks() {
     LoaderHooks hooks;
-    if (dump_.IsOpen()) {
+    if (dump_.IsOpen() && parallel_) {
+      hooks.onDumpFrame = [this](std::span<const std::uint8_t> frameBytes, std::size_t length) {
+        parallel_->AddDumpFrame(frameBytes, length);
+      };
+    } else if (dump_.IsOpen()) {
       hooks.onDumpLine = [this](std::string_view line) {
         dump_.Append(line);
         dump_.Append(kLineEnd);
@@ -77,7 +96,11 @@ class DecodeRun {
       summary_.NoteRecord(record.RxTime);
       atPosition_.Offer(kind, count, record);
       if (kind == FrameKind::Long && csv_.IsOpen()) {
-        csv_.Append(CsvRecordLine(record, decimalMark_));
+        if (parallel_) {
+          parallel_->AddCsvRow(record);
+        } else {
+          csv_.Append(CsvRecordLine(record, decimalMark_));
+        }
       }
     };
     return hooks;
@@ -145,6 +168,7 @@ class DecodeRun {
   }
 
   bool WriteOutputs(bool writeReport) {
+    if (parallel_) parallel_->Flush();
     bool written = true;
     if (dump_.IsOpen()) written &= FinishStreamed(dump_, options_.dumpPath);
     if (!options_.csvPath.empty()) {
@@ -195,6 +219,8 @@ class DecodeRun {
   RunSummary summary_;
   StreamedOutput dump_;
   StreamedOutput csv_;
+  // Declared after the outputs it writes to, so that it stops before they close.
+  std::unique_ptr<ParallelOutputWriter> parallel_;
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "telemetry/frame_decoder.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "telemetry/byte_readers.h"
 #include "telemetry/frame_layout.h"
@@ -12,10 +13,33 @@ namespace {
 // in the last bit for many inputs.
 constexpr double kPositionScale = 0.00001;
 
+// A big-endian unsigned number of `width` bytes from a position known to lie in the frame.
+std::uint32_t ReadBigEndian(const std::uint8_t* bytes, int width) {
+  std::uint32_t value = 0;
+  for (int k = 0; k < width; ++k) value = (value << 8) | bytes[k];
+  return value;
+}
+
 double ReadField(std::span<const std::uint8_t> frame, FieldReader reader, int position) {
+  // Every telemetry frame lies inside the buffer, so the bounds-checked readers are needed
+  // only for a field that would not; the values are the same either way.
+  const auto start = static_cast<std::size_t>(position);
+  if (start + static_cast<std::size_t>(FieldWidth(reader)) <= frame.size()) {
+    const std::uint8_t* bytes = frame.data() + start;
+    switch (reader) {
+      case FieldReader::U16:
+        return ReadBigEndian(bytes, 2);
+      case FieldReader::S32Scaled:
+        return static_cast<std::int32_t>(ReadBigEndian(bytes, 4)) * kPositionScale;
+      case FieldReader::U32:
+        return ReadBigEndian(bytes, 4);
+      default:
+        break;
+    }
+  }
   switch (reader) {
     case FieldReader::Byte:
-      return frame[static_cast<std::size_t>(position)];
+      return frame[start];
     case FieldReader::U16:
       return ReadU16BE(frame, position);
     case FieldReader::S32Scaled:
@@ -30,6 +54,23 @@ double ReadField(std::span<const std::uint8_t> frame, FieldReader reader, int po
       break;
   }
   return 0;
+}
+
+// The on-board clock's text, built by hand rather than with a format call: every decoded frame
+// needs one.
+constexpr std::size_t kMaxObcTimeLength = 19 + 5;  // each byte may reach three digits
+
+char* WriteObcTime(char* out, std::span<const std::uint8_t> frame) {
+  out = std::to_chars(out, out + 4, 2000 + frame[kObcTimePosition]).ptr;
+  static constexpr char kSeparators[] = "// ::";
+  for (int offset = 1; offset <= 5; ++offset) {
+    const unsigned value = frame[static_cast<std::size_t>(kObcTimePosition + offset)];
+    *out++ = kSeparators[offset - 1];
+    if (value >= 100) *out++ = static_cast<char>('0' + value / 100);
+    *out++ = static_cast<char>('0' + value / 10 % 10);
+    *out++ = static_cast<char>('0' + value % 10);
+  }
+  return out;
 }
 
 void FillChannels(std::span<const std::uint8_t> frame, FrameKind kind, TelemetryRecord& record) {
@@ -50,17 +91,8 @@ void FillChannels(std::span<const std::uint8_t> frame, FrameKind kind, Telemetry
 }  // namespace
 
 std::string FormatObcTime(std::span<const std::uint8_t> frame) {
-  // Built by hand rather than with a format call: every decoded frame needs one.
-  std::string text = std::to_string(2000 + frame[kObcTimePosition]);
-  static constexpr char kSeparators[] = "// ::";
-  for (int offset = 1; offset <= 5; ++offset) {
-    const unsigned value = frame[static_cast<std::size_t>(kObcTimePosition + offset)];
-    text += kSeparators[offset - 1];
-    if (value >= 100) text += static_cast<char>('0' + value / 100);
-    text += static_cast<char>('0' + value / 10 % 10);
-    text += static_cast<char>('0' + value % 10);
-  }
-  return text;
+  char text[kMaxObcTimeLength];
+  return std::string(text, WriteObcTime(text, frame));
 }
 
 DecodeStatus DecodeFrame(SharedState& state, FrameKind kind) {
@@ -85,7 +117,9 @@ DecodeStatus DecodeFrame(SharedState& state, FrameKind kind) {
     state.LongCount = count + 1;
   }
   record.RxTime = state.LastRxTime;
-  record.ObcTime = FormatObcTime(state.FrameBytes);
+  // Assigned in place: the streaming slot keeps its buffer from frame to frame.
+  char obcTime[kMaxObcTimeLength];
+  record.ObcTime.assign(obcTime, WriteObcTime(obcTime, state.FrameBytes));
   FillChannels(state.FrameBytes, kind, record);
   return DecodeStatus::Stored;
 }

@@ -34,5 +34,10 @@ void AppendFixed2(std::string& out, double value, char decimalMark);
 // exact conversion: a magnitude of 1E9 or more, hundredths close to a half, NaN or infinity.
 inline constexpr int kMaxFastFixed2Length = 16;
 char* WriteFixed2Fast(char* out, double value, char decimalMark);
+// The same for a value known to be whole and below 1E15 in magnitude, without floating point
+// arithmetic: writes at most kMaxWholeFixed2Length characters and returns their end, or nullptr
+// (writing nothing) when the value is not such a whole number after all.
+inline constexpr int kMaxWholeFixed2Length = 20;
+char* WriteFixed2Whole(char* out, double value, char decimalMark);
 
 }  // namespace quorvane

@@ -106,4 +106,11 @@ std::filesystem::path GermanLocaleDirectory() {
   return directory;
 }
 
+std::map<std::string, std::string> DecimalMarkEnvironment(bool german) {
+  if (!german) return {{"LC_ALL", "C"}};
+  const auto locales = GermanLocaleDirectory();
+  if (locales.empty()) return {};
+  return {{"LOCPATH", locales.string()}, {"LC_ALL", "de_DE.UTF-8"}};
+}
+
 }  // namespace quorvane::testing

@@ -51,4 +51,8 @@ std::string ExpectedCsvRow(const std::string& rxTime, const std::map<int, std::s
 // the system lacks the locale sources.
 std::filesystem::path GermanLocaleDirectory();
 
+// The environment of a run in the C locale ('.') or the German one (','); empty when the German
+// locale cannot be made here.
+std::map<std::string, std::string> DecimalMarkEnvironment(bool german);
+
 }  // namespace quorvane::testing

@@ -39,6 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RecordPastTable", {"--record", "1001", "--csv", "OUT", "CAP"}, "--record"},
         UsageCase{"RecordNotANumber", {"--record", "3x", "--csv", "OUT", "CAP"}, "--record"},
         UsageCase{"NegativeLimit", {"--max-records", "-1", "--csv", "OUT", "CAP"}, "--max-records"},
+        UsageCase{"NoThreads", {"--threads", "0", "--csv", "OUT", "CAP"}, "--threads takes"},
+        UsageCase{"ThreadsPastLimit", {"--threads", "65", "--csv", "OUT", "CAP"}, "--threads"},
         UsageCase{
             "LimitNotANumber", {"--max-records=many", "--csv", "OUT", "CAP"}, "--max-records"},
         UsageCase{"LimitPastTenMillion",

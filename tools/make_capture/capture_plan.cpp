@@ -4,6 +4,7 @@
 
 #include "make_capture/frame_encoder.h"
 #include "make_capture/pass_model.h"
+#include "make_capture/random_sample.h"
 
 namespace quorvane::tools {
 namespace {
@@ -42,6 +43,13 @@ class FrameStream {
   std::uint16_t sequence_ = 0;
 };
 
+// Whether a bulk capture has reached the first of its limits (0 is no limit).
+bool BulkLimitReached(const KissWriter& writer, const CaptureTally& tally, long long longFrames,
+                      long long minimumBytes) {
+  return (longFrames > 0 && tally.longFrames >= longFrames) ||
+         (minimumBytes > 0 && writer.BytesWritten() >= minimumBytes);
+}
+
 }  // namespace
 
 std::chrono::sys_seconds PassStart() {
@@ -76,11 +84,7 @@ CaptureTally WriteBulkCapture(KissWriter& writer, long long longFrames, long lon
   CaptureTally tally;
   FrameStream frames(writer, tally);
   PassModel model;
-  const auto done = [&] {
-    return (longFrames > 0 && tally.longFrames >= longFrames) ||
-           (minimumBytes > 0 && writer.BytesWritten() >= minimumBytes);
-  };
-  for (long long slot = 0; !done(); ++slot) {
+  for (long long slot = 0; !BulkLimitReached(writer, tally, longFrames, minimumBytes); ++slot) {
     const auto time = PassStart() + std::chrono::seconds{slot};
     const SatelliteSample sample = model.Step(static_cast<double>(slot));
     frames.TimeTag(time);
@@ -90,6 +94,19 @@ CaptureTally WriteBulkCapture(KissWriter& writer, long long longFrames, long lon
       frames.Short(sample, time);
     }
     if (slot % 50 == 49) frames.Beacon(slot);
+  }
+  return tally;
+}
+
+CaptureTally WriteRandomLongCapture(KissWriter& writer, long long longFrames,
+                                    long long minimumBytes) {
+  CaptureTally tally;
+  FrameStream frames(writer, tally);
+  RandomSampleSource samples;
+  for (long long slot = 0; !BulkLimitReached(writer, tally, longFrames, minimumBytes); ++slot) {
+    const auto time = PassStart() + std::chrono::seconds{slot};
+    frames.TimeTag(time);
+    frames.Long(samples.Next(), time);
   }
   return tally;
 }

@@ -23,6 +23,11 @@ CaptureTally WriteSamplePass(KissWriter& writer);
 // stream reaches `minimumBytes` (a limit of 0 is no limit; at least one must be set).
 CaptureTally WriteBulkCapture(KissWriter& writer, long long longFrames, long long minimumBytes);
 
+// The decoder's worst everyday load: nothing but long frames, each behind a text time tag,
+// every field at random, with the same limits as WriteBulkCapture.
+CaptureTally WriteRandomLongCapture(KissWriter& writer, long long longFrames,
+                                    long long minimumBytes);
+
 // The time the sample pass starts.
 std::chrono::sys_seconds PassStart();
 

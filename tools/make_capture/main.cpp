@@ -11,10 +11,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quorvane-make-capture OUTPUT [--long-frames N] [--size-mb M]\n"
+    "usage: quorvane-make-capture OUTPUT [--long-frames N] [--size-mb M] [--random-long]\n"
     "  without a size: the sample pass (a few hundred frames)\n"
     "  --long-frames N  a bulk capture of N long frames (plus some short frames and beacons)\n"
-    "  --size-mb M      a bulk capture of at least M MiB\n";
+    "  --size-mb M      a bulk capture of at least M MiB\n"
+    "  --random-long    the bulk capture holds only long frames with random field values\n";
 
 std::optional<long long> ParseCount(const char* text) {
   long long value = 0;
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   std::string output;
   long long longFrames = 0;
   long long sizeMiB = 0;
+  bool randomLong = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view word = argv[i];
     if ((word == "--long-frames" || word == "--size-mb") && i + 1 < argc) {
@@ -40,6 +42,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       (word == "--long-frames" ? longFrames : sizeMiB) = *value;
+    } else if (word == "--random-long") {
+      randomLong = true;
     } else if (!word.starts_with("-") && output.empty()) {
       output = word;
     } else {
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (output.empty()) {
+  if (output.empty() || (randomLong && longFrames == 0 && sizeMiB == 0)) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -64,8 +68,13 @@ int main(int argc, char** argv) {
   bool written = false;
   {
     KissWriter writer(file);
-    tally = longFrames > 0 || sizeMiB > 0 ? WriteBulkCapture(writer, longFrames, sizeMiB << 20)
-                                          : WriteSamplePass(writer);
+    if (randomLong) {
+      tally = WriteRandomLongCapture(writer, longFrames, sizeMiB << 20);
+    } else if (longFrames > 0 || sizeMiB > 0) {
+      tally = WriteBulkCapture(writer, longFrames, sizeMiB << 20);
+    } else {
+      tally = WriteSamplePass(writer);
+    }
     written = writer.Flush();
     bytes = writer.BytesWritten();
     escapes = writer.EscapesWritten();
