@@ -18,6 +18,9 @@ struct LoaderHooks {
   std::function<void(std::string_view line)> onDumpLine;
   // A record just decoded; count is its 1-based number in its table.
   std::function<void(FrameKind kind, int count, const TelemetryRecord& record)> onRecord;
+  // Every chunk taken, after its time is read or its dump line written (before decoding):
+  // `isTimeTag` tells a reception-time tag, whose time is then in LastRxTime, from a frame.
+  std::function<void(std::span<const std::uint8_t> chunk, bool isTimeTag)> onChunk = nullptr;
 };
 
 struct LoadCounters {
@@ -28,6 +31,11 @@ struct LoadCounters {
   long long longFrames = 0;
   // Pieces longer than the splitter holds; they are neither dumped nor decoded.
   long long oversizedChunks = 0;
+  // Text frame lists: frames equal to one already loaded from the same file, and lines that
+  // did not read as a frame, with the 1-based number of the first of them (0: none).
+  long long duplicateFrames = 0;
+  long long unreadableLines = 0;
+  long long firstUnreadableLine = 0;
 };
 
 enum class LoadStatus { Loaded, Unreadable, ShortTableFull, LongTableFull, Cancelled };
