@@ -46,6 +46,9 @@ std::string UsageText() {
          "  --dump FILE      the frame dump: the lines of the \"debug\" tab, each ended by CR LF\n"
          "  --max-records N  records per table, default 1000 as in the window; 0 = no limit: "
          "rows are written as frames are decoded and memory stays flat however large the input\n"
+         "  --input FORMAT   auto (default), kiss, satnogs (SatNOGS DB export) or hex (one frame "
+         "per line)\n"
+         "  --to-kss FILE    whatever was loaded, written as a KISS capture with text time tags\n"
          "  -h/--help, --version (prints \"quorvane-decode 0.1\")\n"
          "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n";
 }
@@ -70,7 +73,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 
     const bool takesValue = option.name == "--csv" || option.name == "--report" ||
                             option.name == "--dump" || option.name == "--record" ||
-                            option.name == "--max-records";
+                            option.name == "--max-records" || option.name == "--input" ||
+                            option.name == "--to-kss";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -88,6 +92,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.reportPath = value;
     } else if (option.name == "--dump") {
       options.dumpPath = value;
+    } else if (option.name == "--input") {
+      const auto format = InputFormatFromName(value);
+      if (!format) return UsageError{"--input takes auto, kiss, satnogs or hex, not " + value};
+      options.inputFormat = *format;
+    } else if (option.name == "--to-kss") {
+      // A capture is bytes: it goes to a file, never to a terminal.
+      if (value == kStandardOutput) return UsageError{"--to-kss needs a file name, not -"};
+      options.toKssPath = value;
     } else if (option.name == "--record") {
       const auto position = ParseInteger(value, 1, kDefaultRecordCapacity);
       if (!position) return UsageError{"--record takes a position from 1 to 1000, not " + value};

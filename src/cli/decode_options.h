@@ -5,6 +5,8 @@
 #include <variant>
 #include <vector>
 
+#include "capture/input_format.h"
+
 namespace quorvane::cli {
 
 inline constexpr std::string_view kProgramName = "quorvane-decode";
@@ -21,6 +23,11 @@ struct DecodeOptions {
   int reportPosition = 1;
   // Records per table; 0 lifts the limit and streams the rows instead of keeping them.
   int maxRecords = 1000;
+  // How the inputs are read; Auto tells KISS captures, SatNOGS exports and hex lists apart by
+  // their content.
+  InputFormat inputFormat = InputFormat::Auto;
+  // Whatever was loaded, written again as a KISS capture with text time tags.
+  std::string toKssPath;
 };
 
 enum class InfoRequest { Help, Version };

@@ -1,7 +1,10 @@
 #include "cli/decode_run.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
+#include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
 #include "cli/output_target.h"
 #include "cli/run_summary.h"
@@ -15,6 +18,16 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
+// Whether two paths name the same file, an existing one through links too.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  if (std::filesystem::equivalent(a, b, error)) return true;
+  const auto resolvedA = std::filesystem::weakly_canonical(a, error);
+  if (error) return false;
+  const auto resolvedB = std::filesystem::weakly_canonical(b, error);
+  return !error && resolvedA == resolvedB;
+}
+
 class DecodeRun {
  public:
   DecodeRun(const DecodeOptions& options, char decimalMark, std::FILE* messages)
@@ -27,6 +40,7 @@ class DecodeRun {
         summary_(options.captures.size()) {}
 
   int Run() {
+    if (!CheckCaptureCopyPath()) return kExitUsage;
     if (!OpenStreamedOutputs()) return kExitIncomplete;
     const bool allLoaded = LoadBatch();
     const bool allWritten = WriteOutputs();
@@ -35,7 +49,24 @@ class DecodeRun {
   }
 
  private:
+  // The copy is written while the inputs are read, so it must not be one of them.
+  bool CheckCaptureCopyPath() {
+    if (options_.toKssPath.empty()) return true;
+    for (const std::string& capture : options_.captures) {
+      if (SameFile(options_.toKssPath, capture)) {
+        Message("--to-kss \"" + options_.toKssPath + "\" would overwrite the input \"" + capture +
+                "\".");
+        return false;
+      }
+    }
+    return true;
+  }
+
   bool OpenStreamedOutputs() {
+    if (!options_.toKssPath.empty()) {
+      if (!OpenStreamed(kss_, options_.toKssPath)) return false;
+      kss_.Append(std::string_view("\xC0", 1));
+    }
     if (!options_.dumpPath.empty() && !OpenStreamed(dump_, options_.dumpPath)) return false;
     if (streaming_ && !options_.csvPath.empty()) {
       if (!OpenStreamed(csv_, options_.csvPath)) return false;
@@ -58,6 +89,14 @@ class DecodeRun {
         dump_.Append(kLineEnd);
       };
     }
+    if (kss_.IsOpen()) {
+      hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
+        kssChunk_.clear();
+        AppendChunkToCapture(chunk, isTimeTag, state_.LastRxTime, kssChunk_);
+        kss_.Append(
+            std::string_view(reinterpret_cast<const char*>(kssChunk_.data()), kssChunk_.size()));
+      };
+    }
     hooks.onRecord = [this](FrameKind kind, int count, const TelemetryRecord& record) {
       summary_.NoteRecord(record.RxTime);
       atPosition_.Offer(kind, count, record);
@@ -75,7 +114,7 @@ class DecodeRun {
     const LoaderHooks hooks = Hooks();
     for (const std::string& path : options_.captures) {
       state_.InputPath = path;
-      const LoadOutcome outcome = LoadCaptureFile(state_, path, hooks);
+      const LoadOutcome outcome = LoadCaptureFile(state_, path, hooks, options_.inputFormat);
       summary_.AddFile(outcome);
       // The window shows the record at the scroll position after every file, also after one
       // that stopped the batch, so the screen never lags behind the tables.
@@ -93,6 +132,7 @@ class DecodeRun {
 
   bool WriteOutputs() {
     bool written = true;
+    if (kss_.IsOpen()) written &= FinishStreamed(kss_, options_.toKssPath);
     if (dump_.IsOpen()) written &= FinishStreamed(dump_, options_.dumpPath);
     if (!options_.csvPath.empty()) {
       if (csv_.IsOpen()) {
@@ -140,6 +180,8 @@ class DecodeRun {
   RunSummary summary_;
   StreamedOutput dump_;
   StreamedOutput csv_;
+  StreamedOutput kss_;
+  std::vector<std::uint8_t> kssChunk_;
 };
 
 }  // namespace

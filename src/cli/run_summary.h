@@ -6,8 +6,8 @@
 
 namespace quorvane::cli {
 
-// What a run reports on standard error when it ends: how much it read and the time span of the
-// records it decoded.
+// What a run reports on standard error when it ends: how much it read, the time span of the
+// records it decoded, and what frame lists left out (repeated frames, unreadable lines).
 class RunSummary {
  public:
   explicit RunSummary(std::size_t filesGiven) : filesGiven_(filesGiven) {}
@@ -24,6 +24,8 @@ class RunSummary {
   long long records_ = 0;
   std::string firstRxTime_;
   std::string lastRxTime_;
+  // The file that holds the first unreadable line.
+  std::string firstUnreadableFile_;
 };
 
 }  // namespace quorvane::cli
