@@ -68,6 +68,10 @@ void MainWindow::LoadBatchFromList() {
     if (!dumpLines.isEmpty()) Text5->appendPlainText(dumpLines.join(QLatin1Char('\n')));
 
     HandOverAfterLoad();
+    // A frame list may leave repeated frames and unreadable lines out; the status line says so.
+    const std::string notes = DescribeLoadNotes(outcome.counters);
+    if (!notes.empty())
+      status_.Text4->setText(path + QStringLiteral(": ") + QString::fromStdString(notes));
     if (!outcome.ok()) {
       // The batch ends here; what was loaded stays.
       seams_.showMessage(this, {QString::fromStdString(DescribeLoadFailure(outcome))});
