@@ -2,7 +2,7 @@
 # missing, and the German locale that the decimal-comma tests use.
 packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core clang
-  libclang-rt-14-dev locales time libqt6opengl6-dev)
+  libclang-rt-14-dev locales time libqt6opengl6-dev socat direwolf)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else

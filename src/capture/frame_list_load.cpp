@@ -4,23 +4,13 @@
 
 #include "capture/input_format.h"
 #include "capture/kiss_splitter.h"
-#include "capture/reception_time.h"
+#include "capture/time_tag_stamper.h"
 
 namespace quorvane {
 namespace {
 
 constexpr std::size_t kSortedLinesPerSlice = 4096;
 constexpr std::size_t kLineReadStep = 4096;
-
-// 09, the 19 characters of the time and one byte that the loader never stores, so that the
-// time reads back whole.
-std::vector<std::uint8_t> RxTimeTagChunk(std::chrono::sys_seconds rxTime) {
-  const std::string text = FormatReceptionTime(rxTime);
-  std::vector<std::uint8_t> chunk{0x09};
-  chunk.insert(chunk.end(), text.begin(), text.end());
-  chunk.push_back(0x0A);
-  return chunk;
-}
 
 // Reads from `offset` up to the line end (not included), at most kMaxFrameLineBytes.
 bool ReadLineAt(std::FILE* file, std::uint64_t offset, std::string& line) {
@@ -133,7 +123,7 @@ bool FrameListLoad::LoadSortedSlice(std::FILE* file, std::string& failure) {
 }
 
 void FrameListLoad::LoadFrame(const FrameLine& parsed) {
-  if (parsed.rxTime) sink_.AcceptChunk(RxTimeTagChunk(*parsed.rxTime));
+  if (parsed.rxTime) sink_.AcceptChunk(TextTimeTagChunk(*parsed.rxTime));
   // As a TNC delivers it: the KISS command byte 00 (data on port 0), then the frame.
   chunk_.assign(1, 0x00);
   chunk_.insert(chunk_.end(), parsed.frame.begin(), parsed.frame.end());

@@ -34,6 +34,38 @@ OptionWord SplitOptionWord(std::string_view word) {
   return {word, std::nullopt};
 }
 
+// "HOST:PORT", "[v6 address]:PORT" or "v6:address:PORT"; the port after the last colon.
+bool ParseTncAddress(std::string_view text, DecodeOptions& options) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string_view::npos || colon == 0) return false;
+  std::string_view host = text.substr(0, colon);
+  if (host.size() > 2 && host.front() == '[' && host.back() == ']') {
+    host = host.substr(1, host.size() - 2);
+  }
+  const auto port = ParseInteger(text.substr(colon + 1), 1, 65535);
+  if (!port) return false;
+  options.tncHost = std::string(host);
+  options.tncPort = *port;
+  return true;
+}
+
+// The options of a live reception and the ones it cannot take.
+std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
+  if (options.tncHost.empty()) {
+    if (!options.recordCapturePath.empty()) return UsageError{"--record-capture needs --tnc"};
+    if (options.durationSeconds != 0) return UsageError{"--duration needs --tnc"};
+    return std::nullopt;
+  }
+  if (!options.reportPath.empty()) return UsageError{"--report cannot be used with --tnc"};
+  if (!options.toKssPath.empty()) {
+    return UsageError{"--to-kss cannot be used with --tnc; --record-capture keeps the reception"};
+  }
+  if (!options.captures.empty()) return UsageError{"--tnc takes no capture files"};
+  // Live tables grow without a limit: rows are streamed as frames arrive.
+  options.maxRecords = 0;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -50,7 +82,15 @@ std::string UsageText() {
          "per line)\n"
          "  --to-kss FILE    whatever was loaded, written as a KISS capture with text time tags\n"
          "  -h/--help, --version (prints \"quorvane-decode 0.1\")\n"
-         "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n";
+         "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n"
+         "\n"
+         "usage: quorvane-decode --tnc HOST:PORT [--record-capture FILE] [--csv FILE] "
+         "[--dump FILE] [--duration SECONDS]\n"
+         "  receives frames from a TNC's KISS TCP server (Dire Wolf: port 8001) until SIGINT, "
+         "SIGTERM or the end of --duration, with tables without a limit; CSV rows and dump lines "
+         "are written as frames arrive, and the link is retried every 5 s when it drops\n"
+         "  --record-capture FILE  the recording of the received frames (never replaced), "
+         "default rx-YYYYMMDD-HHMMSS.kss (UTC start) in the current folder\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -74,7 +114,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const bool takesValue = option.name == "--csv" || option.name == "--report" ||
                             option.name == "--dump" || option.name == "--record" ||
                             option.name == "--max-records" || option.name == "--input" ||
-                            option.name == "--to-kss";
+                            option.name == "--to-kss" || option.name == "--tnc" ||
+                            option.name == "--record-capture" || option.name == "--duration";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -100,6 +141,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       // A capture is bytes: it goes to a file, never to a terminal.
       if (value == kStandardOutput) return UsageError{"--to-kss needs a file name, not -"};
       options.toKssPath = value;
+    } else if (option.name == "--tnc") {
+      if (!ParseTncAddress(value, options)) return UsageError{"--tnc takes HOST:PORT, not " + value};
+    } else if (option.name == "--record-capture") {
+      options.recordCapturePath = value;
+    } else if (option.name == "--duration") {
+      const auto seconds = ParseInteger(value, 1, std::numeric_limits<int>::max());
+      if (!seconds) return UsageError{"--duration takes a count of seconds of 1 or more, not " + value};
+      options.durationSeconds = *seconds;
     } else if (option.name == "--record") {
       const auto position = ParseInteger(value, 1, kDefaultRecordCapacity);
       if (!position) return UsageError{"--record takes a position from 1 to 1000, not " + value};
@@ -110,7 +159,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.maxRecords = *limit;
     }
   }
-  if (options.captures.empty()) return UsageError{"no capture file given"};
+  if (auto error = CheckLiveOptions(options)) return *error;
+  if (options.captures.empty() && options.tncHost.empty()) {
+    return UsageError{"no capture file given"};
+  }
   return options;
 }
 

@@ -28,6 +28,13 @@ struct DecodeOptions {
   InputFormat inputFormat = InputFormat::Auto;
   // Whatever was loaded, written again as a KISS capture with text time tags.
   std::string toKssPath;
+  // Live reception from a TNC's KISS TCP server instead of captures; an empty host means none.
+  std::string tncHost;
+  int tncPort = 0;
+  // Where the reception is recorded; empty: rx-YYYYMMDD-HHMMSS.kss in the current folder.
+  std::string recordCapturePath;
+  // Seconds of reception; 0: until SIGINT or SIGTERM.
+  int durationSeconds = 0;
 };
 
 enum class InfoRequest { Help, Version };

@@ -6,6 +6,7 @@
 
 #include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
+#include "cli/live_decode_run.h"
 #include "cli/output_target.h"
 #include "cli/run_summary.h"
 #include "cli/screen_values.h"
@@ -187,6 +188,7 @@ class DecodeRun {
 }  // namespace
 
 int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages) {
+  if (!options.tncHost.empty()) return RunLiveDecode(options, decimalMark, messages);
   return DecodeRun(options, decimalMark, messages).Run();
 }
 

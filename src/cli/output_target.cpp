@@ -51,6 +51,17 @@ void StreamedOutput::FlushBuffer() {
   buffer_.clear();
 }
 
+void StreamedOutput::Flush() {
+  if (!IsOpen()) return;
+  FlushBuffer();
+  if (!toStandardOutput_) {
+    file_.Flush();
+    return;
+  }
+  errno = 0;
+  if (std::fflush(stdout) != 0 && stdoutError_ == 0) stdoutError_ = errno ? errno : EIO;
+}
+
 WriteResult StreamedOutput::Finish() {
   if (!IsOpen()) return Failure(EBADF);
   FlushBuffer();

@@ -17,6 +17,9 @@ class StreamedOutput {
   WriteResult Open(const std::string& path);
   bool IsOpen() const { return toStandardOutput_ || file_.IsOpen(); }
   void Append(std::string_view bytes);
+  // Hands what was appended on to the file or standard output now, for outputs that are read
+  // while they grow (a live reception flushes after every frame).
+  void Flush();
   WriteResult Finish();
 
  private:

@@ -29,7 +29,13 @@ std::string RunSummary::Line() const {
   line += ": ";
   if (filesLoaded_ != filesGiven_) line += std::to_string(filesLoaded_) + " of ";
   line += std::to_string(filesGiven_) + (filesGiven_ == 1 ? " file" : " files");
-  line += ", " + std::to_string(totals_.chunks) + " chunks";
+  line += Totals();
+  line += '\n';
+  return line;
+}
+
+std::string RunSummary::Totals() const {
+  std::string line = ", " + std::to_string(totals_.chunks) + " chunks";
   line += ", " + std::to_string(totals_.timeTags) + " time tags";
   line += ", " + std::to_string(totals_.framesDumped) + " frames dumped";
   line += ", " + std::to_string(totals_.shortFrames) + " short and " +
@@ -42,9 +48,9 @@ std::string RunSummary::Line() const {
   // Only frame lists leave frames or lines out; a batch of captures keeps its line as it was.
   const std::string notes = DescribeLoadNotes(totals_);
   if (!notes.empty()) line += ", " + notes;
-  if (totals_.unreadableLines > 0 && filesGiven_ > 1)
+  if (totals_.unreadableLines > 0 && filesGiven_ > 1) {
     line += " in \"" + firstUnreadableFile_ + "\"";
-  line += '\n';
+  }
   return line;
 }
 

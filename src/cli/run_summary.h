@@ -16,6 +16,8 @@ class RunSummary {
   // Every decoded record passes here, in decoding order.
   void NoteRecord(const std::string& rxTime);
   std::string Line() const;
+  // The counts, the time span and the notes of Line, each after ", ".
+  std::string Totals() const;
 
  private:
   std::size_t filesGiven_;

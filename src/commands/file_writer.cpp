@@ -47,6 +47,12 @@ void ReplacingFile::Write(std::string_view bytes) {
   }
 }
 
+void ReplacingFile::Flush() {
+  if (!file_ || firstError_ != 0) return;
+  errno = 0;
+  if (std::fflush(file_) != 0) firstError_ = errno ? errno : EIO;
+}
+
 WriteResult ReplacingFile::Commit() {
   if (!file_) return Failure(EBADF);
   errno = 0;

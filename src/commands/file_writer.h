@@ -27,6 +27,8 @@ class ReplacingFile {
   bool IsOpen() const { return file_ != nullptr; }
   // Failures are kept and reported by Commit.
   void Write(std::string_view bytes);
+  // Passes the written bytes to the system now; failures are kept as those of Write.
+  void Flush();
   WriteResult Commit();
 
  private:

@@ -85,6 +85,17 @@ TEST_F(FrameListCliTest, InputOptionOverridesTheContent) {
   EXPECT_NE(wrong.err.find("--input takes auto, kiss, satnogs or hex"), std::string::npos);
 }
 
+TEST_F(FrameListCliTest, CopyTakesAFileAndNoLiveReception) {
+  const std::string capture = WriteCapture("a.kss", Capture({LongFrameWithFirmware(1)}));
+  for (const auto& arguments : std::vector<std::vector<std::string>>{
+           {"--to-kss", "-", capture}, {"--tnc", "127.0.0.1:9", "--to-kss", PathOf("copy.kss")}}) {
+    const CliRun run = RunDecoder(arguments);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find("--to-kss"), std::string::npos) << run.err;
+  }
+  EXPECT_FALSE(Exists("copy.kss"));
+}
+
 // Any input copied with --to-kss loads again, as an ordinary capture, with the same outputs:
 // frame lists, a capture with binary time tags (written back as text tags) and the sample pass.
 struct CopyCase {

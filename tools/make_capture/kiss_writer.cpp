@@ -1,12 +1,11 @@
 #include "make_capture/kiss_writer.h"
 
+#include "capture/kiss_encoder.h"
+#include "capture/kiss_splitter.h"
+
 namespace quorvane::tools {
 namespace {
 
-constexpr std::uint8_t kFend = 0xC0;
-constexpr std::uint8_t kFesc = 0xDB;
-constexpr std::uint8_t kTfend = 0xDC;
-constexpr std::uint8_t kTfesc = 0xDD;
 constexpr std::size_t kFlushThreshold = 1 << 20;
 
 }  // namespace
@@ -20,16 +19,7 @@ KissWriter::~KissWriter() { Flush(); }
 
 void KissWriter::Write(const std::vector<std::uint8_t>& chunk) {
   const std::size_t before = buffer_.size();
-  for (const std::uint8_t byte : chunk) {
-    if (byte == kFend || byte == kFesc) {
-      buffer_.push_back(kFesc);
-      buffer_.push_back(byte == kFend ? kTfend : kTfesc);
-      ++escapes_;
-    } else {
-      buffer_.push_back(byte);
-    }
-  }
-  buffer_.push_back(kFend);
+  escapes_ += static_cast<long long>(AppendKissFrame(chunk, buffer_));
   bytesWritten_ += static_cast<long long>(buffer_.size() - before);
   if (file_ && buffer_.size() >= kFlushThreshold) Flush();
 }
