@@ -10,22 +10,6 @@ namespace quorvane {
 namespace {
 
 constexpr std::size_t kSortedLinesPerSlice = 4096;
-constexpr std::size_t kLineReadStep = 4096;
-
-// Reads from `offset` up to the line end (not included), at most kMaxFrameLineBytes.
-bool ReadLineAt(std::FILE* file, std::uint64_t offset, std::string& line) {
-  line.clear();
-  if (fseeko(file, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  char block[kLineReadStep];
-  while (line.size() <= kMaxFrameLineBytes) {
-    const std::size_t got = std::fread(block, 1, sizeof block, file);
-    char* end = std::find(block, block + got, '\n');
-    line.append(block, end);
-    if (end != block + got || got < sizeof block) return !std::ferror(file);
-  }
-  return true;
-}
-
 }  // namespace
 
 FrameListLoad::FrameListLoad(FrameListForm form, ChunkSink& sink) : form_(form), sink_(sink) {}
@@ -100,15 +84,15 @@ void FrameListLoad::CountUnreadable() {
 }
 
 bool FrameListLoad::LoadSortedSlice(std::FILE* file, std::string& failure) {
-  std::string line;
   const std::size_t sliceEnd = std::min(sorted_.size(), nextSorted_ + kSortedLinesPerSlice);
   for (; nextSorted_ < sliceEnd && !sink_.Stopped(); ++nextSorted_) {
     const SortKey& key = sorted_[nextSorted_];
-    if (!ReadLineAt(file, key.offset, line)) {
+    const auto line = lines_.LineAt(file, key.offset);
+    if (!line) {
       failure = "the file could not be read again";
       return false;
     }
-    ParseFrameLine(form_, line, parsed_);
+    ParseFrameLine(form_, *line, parsed_);
     if (parsed_.kind != FrameLineKind::Frame || parsed_.rxTime != key.rxTime) {
       failure = "the file changed while it was loaded";
       return false;

@@ -11,6 +11,7 @@
 #include "capture/frame_hash_set.h"
 #include "capture/frame_intake.h"
 #include "capture/frame_line.h"
+#include "capture/offset_line_reader.h"
 
 namespace quorvane {
 
@@ -68,6 +69,7 @@ class FrameListLoad {
   bool frameOrHeaderSeen_ = false;
   std::vector<std::uint8_t> chunk_;
   std::vector<SortKey> sorted_;
+  OffsetLineReader lines_;
   std::size_t nextSorted_ = 0;
   FrameHashSet seenFrames_;
   long long duplicateFrames_ = 0;
