@@ -10,6 +10,7 @@ namespace quorvane {
 namespace {
 
 constexpr std::size_t kSortedLinesPerSlice = 4096;
+
 }  // namespace
 
 FrameListLoad::FrameListLoad(FrameListForm form, ChunkSink& sink) : form_(form), sink_(sink) {}
@@ -64,7 +65,6 @@ void FrameListLoad::ApplyLine(std::string_view line) {
         frameOrHeaderSeen_ = true;
         return;
       }
-      frameOrHeaderSeen_ = true;
       CountUnreadable();
       return;
     case FrameLineKind::Frame:
