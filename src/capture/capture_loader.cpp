@@ -8,8 +8,12 @@
 namespace quorvane {
 
 CaptureFileLoad::CaptureFileLoad(SharedState& state, const std::string& path,
-                                 const LoaderHooks& hooks)
-    : state_(state), intake_(state, hooks), deframer_(intake_), path_(path) {
+                                 const LoaderHooks& hooks, InputFormat format)
+    : state_(state),
+      intake_(state, hooks),
+      deframer_(intake_),
+      format_(format == InputFormat::Auto ? InputFormat::Kiss : format),
+      path_(path) {
   // "rb" never creates a missing file.
   errno = 0;
   file_ = std::fopen(path.c_str(), "rb");
@@ -26,31 +30,90 @@ CaptureFileLoad::CaptureFileLoad(SharedState& state, const std::string& path,
     if (S_ISREG(info.st_mode)) totalBytes_ = static_cast<std::uint64_t>(info.st_size);
   }
   block_.resize(kCaptureReadBlock);
+  // The start of the file is read ahead once and becomes the start of the first block, so a
+  // pipe is read as well as a file.
+  errno = 0;
+  probed_ = std::fread(block_.data(), 1, kFormatProbeBytes, file_);
+  probeMetEnd_ = probed_ < kFormatProbeBytes;
+  if (probeMetEnd_ && std::ferror(file_)) {
+    Fail(errno);
+    return;
+  }
+  if (format == InputFormat::Auto) {
+    format_ = DetectInputFormat(std::span(block_.data(), probed_), probeMetEnd_);
+  }
+  if (const auto form = FrameListFormOf(format_)) {
+    frameList_ = std::make_unique<FrameListLoad>(*form, intake_);
+  }
 }
 
 CaptureFileLoad::~CaptureFileLoad() {
   if (file_) std::fclose(file_);
 }
 
-void CaptureFileLoad::Fail(int error) {
+void CaptureFileLoad::Fail(int error) { Fail(std::strerror(error ? error : EIO)); }
+
+void CaptureFileLoad::Fail(std::string reason) {
   intake_.Stop(LoadStatus::Unreadable);
-  reason_ = std::strerror(error ? error : EIO);
+  reason_ = std::move(reason);
   over_ = true;
 }
 
 bool CaptureFileLoad::Step() {
   if (over_) return false;
-  errno = 0;
-  const std::size_t got = std::fread(block_.data(), 1, block_.size(), file_);
-  bytesRead_ += got;
-  deframer_.Feed(std::span<const std::uint8_t>(block_.data(), got));
-  if (got < block_.size()) {
-    // A read error after some blocks keeps what those blocks gave.
-    if (std::ferror(file_) && !intake_.Stopped()) Fail(errno);
-    over_ = true;
+  if (!fileRead_) {
+    ReadBlock();
+  } else {
+    ReadSortedLines();
   }
   if (intake_.Stopped()) over_ = true;
   return !over_;
+}
+
+void CaptureFileLoad::ReadBlock() {
+  errno = 0;
+  // A probe that ended early met the end of the file.
+  const std::size_t wanted = probeMetEnd_ ? 0 : block_.size() - probed_;
+  const std::size_t got = wanted ? std::fread(block_.data() + probed_, 1, wanted, file_) : 0;
+  const int error = errno;
+  const std::span<const std::uint8_t> bytes(block_.data(), probed_ + got);
+  probed_ = 0;
+  probeMetEnd_ = false;
+  bytesRead_ += bytes.size();
+  if (frameList_) {
+    frameList_->Feed(bytes);
+  } else {
+    deframer_.Feed(bytes);
+  }
+  if (bytes.size() == block_.size()) return;
+  // A read error after some blocks keeps what those blocks gave.
+  if (std::ferror(file_)) {
+    if (!intake_.Stopped()) Fail(error);
+    return;
+  }
+  fileRead_ = true;
+  if (frameList_) frameList_->EndOfFile();
+  if (!frameList_ || !frameList_->HasSortedLines()) over_ = true;
+}
+
+void CaptureFileLoad::ReadSortedLines() {
+  std::string failure;
+  if (!frameList_->LoadSortedSlice(file_, failure)) {
+    if (!intake_.Stopped()) Fail(std::move(failure));
+    return;
+  }
+  if (!frameList_->HasSortedLines()) over_ = true;
+}
+
+std::uint64_t CaptureFileLoad::BytesRead() const {
+  if (format_ != InputFormat::Satnogs || !fileRead_) return bytesRead_;
+  return bytesRead_ + static_cast<std::uint64_t>(static_cast<double>(bytesRead_) *
+                                                 frameList_->SortedShareDone());
+}
+
+std::optional<std::uint64_t> CaptureFileLoad::TotalBytes() const {
+  if (format_ == InputFormat::Satnogs && totalBytes_) return 2 * *totalBytes_;
+  return totalBytes_;
 }
 
 void CaptureFileLoad::Cancel() {
@@ -70,12 +133,14 @@ LoadOutcome CaptureFileLoad::Finish() {
   outcome.path = path_;
   outcome.reason = reason_;
   outcome.counters = intake_.counters();
+  if (frameList_) frameList_->AddCounts(outcome.counters);
   outcome.bytesRead = bytesRead_;
   return outcome;
 }
 
-LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks) {
-  CaptureFileLoad load(state, path, hooks);
+LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks,
+                            InputFormat format) {
+  CaptureFileLoad load(state, path, hooks, format);
   while (load.Step()) {
   }
   return load.Finish();
@@ -111,6 +176,21 @@ std::string DescribeLoadFailure(const LoadOutcome& outcome) {
       return "Loading of \"" + outcome.path + "\" was cancelled; what was loaded before is kept.";
   }
   return {};
+}
+
+std::string DescribeLoadNotes(const LoadCounters& counters) {
+  std::string notes;
+  const auto add = [&notes](long long count, const char* one, const char* many) {
+    if (count == 0) return;
+    if (!notes.empty()) notes += ", ";
+    notes += std::to_string(count) + (count == 1 ? one : many);
+  };
+  add(counters.duplicateFrames, " duplicate frame", " duplicate frames");
+  add(counters.unreadableLines, " unreadable line", " unreadable lines");
+  if (counters.unreadableLines > 0) {
+    notes += " (first: line " + std::to_string(counters.firstUnreadableLine) + ")";
+  }
+  return notes;
 }
 
 }  // namespace quorvane

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "capture/frame_intake.h"
+#include "capture/frame_list_load.h"
+#include "capture/input_format.h"
 #include "capture/kiss_deframer.h"
 #include "telemetry/shared_state.h"
 
@@ -29,10 +31,13 @@ inline constexpr std::size_t kCaptureReadBlock = 1 << 20;
 
 // One capture file loaded block by block, so that a caller can do other work between blocks
 // (the window paints and shows progress) and stop early. Reading ends at the end of the file,
-// at a read error, when a full table ends the batch, or when cancelled.
+// at a read error, when a full table ends the batch, or when cancelled. Besides KISS captures
+// it reads SatNOGS exports and hex frame lists (told apart by content unless `format` says),
+// which give the chunks a capture with text time tags would.
 class CaptureFileLoad {
  public:
-  CaptureFileLoad(SharedState& state, const std::string& path, const LoaderHooks& hooks);
+  CaptureFileLoad(SharedState& state, const std::string& path, const LoaderHooks& hooks,
+                  InputFormat format = InputFormat::Auto);
   ~CaptureFileLoad();
   CaptureFileLoad(const CaptureFileLoad&) = delete;
   CaptureFileLoad& operator=(const CaptureFileLoad&) = delete;
@@ -40,21 +45,35 @@ class CaptureFileLoad {
   // Reads and applies the next block; false once the load is over.
   bool Step();
   void Cancel();
-  std::uint64_t BytesRead() const { return bytesRead_; }
-  // The file's size when it is a regular file; devices and pipes have none.
-  std::optional<std::uint64_t> TotalBytes() const { return totalBytes_; }
+  // The format the file is read in, never Auto.
+  InputFormat Format() const { return format_; }
+  // Progress: bytes read, of TotalBytes. A SatNOGS export is read twice (once in file order,
+  // once in time order), and both passes count.
+  std::uint64_t BytesRead() const;
+  // The end of the progress when the file is a regular file; devices and pipes have none.
+  std::optional<std::uint64_t> TotalBytes() const;
   // Ends the load: the unfinished piece at the end is dropped. Call once.
   LoadOutcome Finish();
 
  private:
   void Fail(int error);
+  void Fail(std::string reason);
+  void ReadBlock();
+  void ReadSortedLines();
 
   SharedState& state_;
   FrameIntake intake_;
   KissDeframer deframer_;
+  InputFormat format_;
+  // Set for the text formats.
+  std::unique_ptr<FrameListLoad> frameList_;
   std::string path_;
   std::FILE* file_ = nullptr;
   std::vector<std::uint8_t> block_;
+  // Bytes at the start of the block read ahead to decide the format.
+  std::size_t probed_ = 0;
+  bool probeMetEnd_ = false;
+  bool fileRead_ = false;
   std::uint64_t bytesRead_ = 0;
   std::optional<std::uint64_t> totalBytes_;
   std::string reason_;
@@ -65,7 +84,8 @@ class CaptureFileLoad {
 // chunk and decodes the two telemetry frame kinds. A full record table ends the load at the
 // frame that did not fit, after its dump line. A read error keeps what was loaded before it.
 // Nothing is ever created on disk.
-LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks);
+LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks,
+                            InputFormat format = InputFormat::Auto);
 
 // The same for bytes already in memory (one whole capture).
 LoadOutcome LoadCaptureBytes(SharedState& state, std::span<const std::uint8_t> bytes,
@@ -73,5 +93,9 @@ LoadOutcome LoadCaptureBytes(SharedState& state, std::span<const std::uint8_t> b
 
 // The message for a load that did not complete, naming the file and the reason.
 std::string DescribeLoadFailure(const LoadOutcome& outcome);
+
+// What a load of a frame list left out, for a summary or status line: "2 duplicate frames,
+// 1 unreadable line (first: line 7)"; empty when nothing was left out.
+std::string DescribeLoadNotes(const LoadCounters& counters);
 
 }  // namespace quorvane

@@ -53,11 +53,13 @@ void FrameIntake::AcceptChunk(std::span<const std::uint8_t> chunk) {
   if (frameLength >= 1 && state_.FrameBytes[1] == kTimeTagMarker) {
     ReadRxTimeTag(state_, chunk);
     ++counters_.timeTags;
+    if (hooks_.onChunk) hooks_.onChunk(chunk, true);
     return;
   }
   ++counters_.framesDumped;
   if (hooks_.onDumpFrame) hooks_.onDumpFrame(state_.FrameBytes, frameLength);
   if (hooks_.onDumpLine) hooks_.onDumpLine(FormatDumpLine(state_.FrameBytes, frameLength));
+  if (hooks_.onChunk) hooks_.onChunk(chunk, false);
 
   if (frameLength == kShortFrameLength) {
     Decode(FrameKind::Short);

@@ -22,6 +22,9 @@ struct LoaderHooks {
   // buffer (element 0 unused) and the stored length.
   std::function<void(std::span<const std::uint8_t> frameBytes, std::size_t frameLength)>
       onDumpFrame{};
+  // Every chunk taken, after its time is read or its dump line written (before decoding):
+  // `isTimeTag` tells a reception-time tag, whose time is then in LastRxTime, from a frame.
+  std::function<void(std::span<const std::uint8_t> chunk, bool isTimeTag)> onChunk = nullptr;
 };
 
 struct LoadCounters {
@@ -32,6 +35,11 @@ struct LoadCounters {
   long long longFrames = 0;
   // Pieces longer than the splitter holds; they are neither dumped nor decoded.
   long long oversizedChunks = 0;
+  // Text frame lists: frames equal to one already loaded from the same file, and lines that
+  // did not read as a frame, with the 1-based number of the first of them (0: none).
+  long long duplicateFrames = 0;
+  long long unreadableLines = 0;
+  long long firstUnreadableLine = 0;
 };
 
 enum class LoadStatus { Loaded, Unreadable, ShortTableFull, LongTableFull, Cancelled };

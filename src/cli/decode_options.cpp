@@ -67,6 +67,9 @@ std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
     return std::nullopt;
   }
   if (!options.reportPath.empty()) return UsageError{"--report cannot be used with --tnc"};
+  if (!options.toKssPath.empty()) {
+    return UsageError{"--to-kss cannot be used with --tnc; --record-capture keeps the reception"};
+  }
   if (!options.captures.empty()) return UsageError{"--tnc takes no capture files"};
   // A replaced output would take the recording's place when the run ends.
   for (const auto& [name, path] :
@@ -92,6 +95,9 @@ std::string UsageText() {
          "  --dump FILE      the frame dump: the lines of the \"debug\" tab, each ended by CR LF\n"
          "  --max-records N  records per table, default 1000 as in the window; 0 = no limit: "
          "rows are written as frames are decoded and memory stays flat however large the input\n"
+         "  --input FORMAT   auto (default), kiss, satnogs (SatNOGS DB export) or hex (one frame "
+         "per line)\n"
+         "  --to-kss FILE    whatever was loaded, written as a KISS capture with text time tags\n"
          "  --threads N      threads that decode and format, 1..64 (default: one per core); the "
          "output is the same for every N\n"
          "  --quiet          no progress line and no summary; errors are still reported\n"
@@ -140,7 +146,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                             option.name == "--dump" || option.name == "--record" ||
                             option.name == "--max-records" || option.name == "--tnc" ||
                             option.name == "--record-capture" || option.name == "--duration" ||
-                            option.name == "--threads";
+                            option.name == "--threads" ||
+                            option.name == "--input" || option.name == "--to-kss";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -158,6 +165,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.reportPath = value;
     } else if (option.name == "--dump") {
       options.dumpPath = value;
+    } else if (option.name == "--input") {
+      const auto format = InputFormatFromName(value);
+      if (!format) return UsageError{"--input takes auto, kiss, satnogs or hex, not " + value};
+      options.inputFormat = *format;
+    } else if (option.name == "--to-kss") {
+      // A capture is bytes: it goes to a file, never to a terminal.
+      if (value == kStandardOutput) return UsageError{"--to-kss needs a file name, not -"};
+      options.toKssPath = value;
     } else if (option.name == "--tnc") {
       if (!ParseTncAddress(value, options))
         return UsageError{"--tnc takes HOST:PORT, not " + value};

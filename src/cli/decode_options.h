@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "version/quorvane_version.h"
+#include "capture/input_format.h"
 
 namespace quorvane::cli {
 
@@ -27,6 +28,11 @@ struct DecodeOptions {
   int maxRecords = 1000;
   // No progress line and no summary; errors are still reported.
   bool quiet = false;
+  // How the inputs are read; Auto tells KISS captures, SatNOGS exports and hex lists apart by
+  // their content.
+  InputFormat inputFormat = InputFormat::Auto;
+  // Whatever was loaded, written again as a KISS capture with text time tags.
+  std::string toKssPath;
   // Live reception from a TNC's KISS TCP server instead of captures; an empty host means none.
   std::string tncHost;
   int tncPort = 0;

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
 #include "cli/output_collision.h"
 #include "cli/live_decode_run.h"
@@ -55,6 +56,10 @@ class DecodeRun {
 
  private:
   bool OpenStreamedOutputs() {
+    if (!options_.toKssPath.empty()) {
+      if (!OpenStreamed(kss_, options_.toKssPath)) return false;
+      kss_.Append(std::string_view("\xC0", 1));
+    }
     if (!options_.dumpPath.empty() && !OpenStreamed(dump_, options_.dumpPath)) return false;
     if (streaming_ && !options_.csvPath.empty()) {
       if (!OpenStreamed(csv_, options_.csvPath)) return false;
@@ -92,6 +97,14 @@ class DecodeRun {
         dump_.Append(kLineEnd);
       };
     }
+    if (kss_.IsOpen()) {
+      hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
+        kssChunk_.clear();
+        AppendChunkToCapture(chunk, isTimeTag, state_.LastRxTime, kssChunk_);
+        kss_.Append(
+            std::string_view(reinterpret_cast<const char*>(kssChunk_.data()), kssChunk_.size()));
+      };
+    }
     hooks.onRecord = [this](FrameKind kind, int count, const TelemetryRecord& record) {
       summary_.NoteRecord(record.RxTime);
       atPosition_.Offer(kind, count, record);
@@ -117,7 +130,7 @@ class DecodeRun {
     std::uint64_t bytesBefore = 0;
     for (const std::string& path : options_.captures) {
       state_.InputPath = path;
-      CaptureFileLoad load(state_, path, hooks);
+      CaptureFileLoad load(state_, path, hooks, options_.inputFormat);
       while (load.Step()) {
         if (progress) progress->Update(bytesBefore + load.BytesRead());
       }
@@ -170,6 +183,7 @@ class DecodeRun {
   bool WriteOutputs(bool writeReport) {
     if (parallel_) parallel_->Flush();
     bool written = true;
+    if (kss_.IsOpen()) written &= FinishStreamed(kss_, options_.toKssPath);
     if (dump_.IsOpen()) written &= FinishStreamed(dump_, options_.dumpPath);
     if (!options_.csvPath.empty()) {
       if (csv_.IsOpen()) {
@@ -219,6 +233,8 @@ class DecodeRun {
   RunSummary summary_;
   StreamedOutput dump_;
   StreamedOutput csv_;
+  StreamedOutput kss_;
+  std::vector<std::uint8_t> kssChunk_;
   // Declared after the outputs it writes to, so that it stops before they close.
   std::unique_ptr<ParallelOutputWriter> parallel_;
 };

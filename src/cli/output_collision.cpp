@@ -71,7 +71,8 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
   for (const auto& [option, path] :
        {std::pair<std::string, const std::string&>{"--csv", options.csvPath},
         {"--report", options.reportPath},
-        {"--dump", options.dumpPath}}) {
+        {"--dump", options.dumpPath},
+        {"--to-kss", options.toKssPath}}) {
     if (!path.empty()) outputs.push_back({option, IdentityOfOutput(path)});
   }
 

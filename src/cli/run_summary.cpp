@@ -21,6 +21,12 @@ void RunSummary::AddFile(const LoadOutcome& outcome) {
   totals_.shortFrames += outcome.counters.shortFrames;
   totals_.longFrames += outcome.counters.longFrames;
   totals_.oversizedChunks += outcome.counters.oversizedChunks;
+  totals_.duplicateFrames += outcome.counters.duplicateFrames;
+  if (totals_.unreadableLines == 0) {
+    totals_.firstUnreadableLine = outcome.counters.firstUnreadableLine;
+    firstUnreadableFile_ = outcome.path;
+  }
+  totals_.unreadableLines += outcome.counters.unreadableLines;
 }
 
 void RunSummary::NoteRecord(const std::string& rxTime) {
@@ -53,6 +59,12 @@ std::string RunSummary::Totals() const {
   } else {
     line += ", time span \"" + TerminalSafeText(firstRxTime_) + "\" -> \"" +
             TerminalSafeText(lastRxTime_) + "\"";
+  }
+  // Only frame lists leave frames or lines out; a batch of captures keeps its line as it was.
+  const std::string notes = DescribeLoadNotes(totals_);
+  if (!notes.empty()) line += ", " + notes;
+  if (totals_.unreadableLines > 0 && filesGiven_ > 1) {
+    line += " in \"" + firstUnreadableFile_ + "\"";
   }
   return line;
 }

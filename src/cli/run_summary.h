@@ -10,8 +10,10 @@ namespace quorvane::cli {
 std::string DescribeOversizedChunks(const LoadOutcome& outcome);
 
 // What a run reports on standard error when it ends: how much it read and the time span of the
-// records it decoded. Oversized chunks are counted only when there were some, so the line of an
-// ordinary capture stays as it was. The time span is capture text and shown terminal-safe.
+// records it decoded, and what frame lists left out (repeated frames, unreadable lines).
+// Oversized chunks, repeated frames and unreadable lines are counted only when there were some,
+// so the line of an ordinary capture stays as it was. The time span is capture text and shown
+// terminal-safe.
 class RunSummary {
  public:
   explicit RunSummary(std::size_t filesGiven) : filesGiven_(filesGiven) {}
@@ -20,7 +22,7 @@ class RunSummary {
   // Every decoded record passes here, in decoding order.
   void NoteRecord(const std::string& rxTime);
   std::string Line() const;
-  // The counts and the time span of Line, each after ", ".
+  // The counts, the time span and the notes of Line, each after ", ".
   std::string Totals() const;
 
  private:
@@ -30,6 +32,8 @@ class RunSummary {
   long long records_ = 0;
   std::string firstRxTime_;
   std::string lastRxTime_;
+  // The file that holds the first unreadable line.
+  std::string firstUnreadableFile_;
 };
 
 }  // namespace quorvane::cli

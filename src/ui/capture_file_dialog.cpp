@@ -6,7 +6,8 @@ namespace quorvane::ui {
 
 QStringList QtCaptureFileDialog::ChooseCaptureFiles(QWidget* parent) {
   return QFileDialog::getOpenFileNames(parent, QString(), QString(),
-                                       QStringLiteral("KISS Files (*.kss);;All Files (*.*)"));
+                                       QStringLiteral("KISS Files (*.kss);;All Files (*.*);;"
+                                                      "SatNOGS frame exports (*.csv *.txt)"));
 }
 
 }  // namespace quorvane::ui

@@ -6,6 +6,9 @@ namespace quorvane::ui {
 
 QString LoadStatusLine(const QString& path, const LoadOutcome& outcome) {
   QString line = path;
+  // A frame list may leave repeated frames and unreadable lines out.
+  const std::string notes = DescribeLoadNotes(outcome.counters);
+  if (!notes.empty()) line += QStringLiteral(": ") + QString::fromStdString(notes);
   const long long oversized = outcome.counters.oversizedChunks;
   if (oversized > 0) {
     line += QStringLiteral(" - %1 %2 longer than %3 KiB skipped")

@@ -1,0 +1,116 @@
+#include "capture/frame_line.h"
+
+#include <algorithm>
+
+namespace quorvane {
+namespace {
+
+constexpr std::size_t kRxTimeTextLength = 19;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Exactly `count` decimal digits at `text[at]`.
+std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::chrono::sys_seconds> ParseReceptionTime(std::string_view text) {
+  using namespace std::chrono;
+  if (text.size() != kRxTimeTextLength) return std::nullopt;
+  // Positions of the separators in "YYYY-MM-DD HH:MM:SS".
+  if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
+    return std::nullopt;
+  }
+  const auto yearNumber = Digits(text, 0, 4);
+  const auto monthNumber = Digits(text, 5, 2);
+  const auto dayNumber = Digits(text, 8, 2);
+  const auto hour = Digits(text, 11, 2);
+  const auto minute = Digits(text, 14, 2);
+  const auto second = Digits(text, 17, 2);
+  if (!yearNumber || !monthNumber || !dayNumber || !hour || !minute || !second) {
+    return std::nullopt;
+  }
+  const year_month_day date{year{*yearNumber}, month{static_cast<unsigned>(*monthNumber)},
+                            day{static_cast<unsigned>(*dayNumber)}};
+  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
+  return sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
+}
+
+bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& out) {
+  const std::size_t before = out.size();
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (text[at] == ' ' || text[at] == '\t') {
+      ++at;
+      continue;
+    }
+    if (at + 1 >= text.size()) return false;
+    const int high = HexDigitValue(text[at]);
+    const int low = HexDigitValue(text[at + 1]);
+    if (high < 0 || low < 0) return false;
+    out.push_back(static_cast<std::uint8_t>(high << 4 | low));
+    at += 2;
+  }
+  return out.size() > before;
+}
+
+void ParseFrameLine(FrameListForm form, std::string_view line, FrameLine& parsed) {
+  parsed.rxTime.reset();
+  parsed.frame.clear();
+  line = TrimBlanks(line);
+  if (line.empty()) {
+    parsed.kind = FrameLineKind::Blank;
+    return;
+  }
+  parsed.kind = FrameLineKind::Unreadable;
+  std::string_view hex = line;
+  if (form == FrameListForm::Satnogs) {
+    if (line.size() <= kRxTimeTextLength || line[kRxTimeTextLength] != '|') return;
+    const auto rxTime = ParseReceptionTime(line.substr(0, kRxTimeTextLength));
+    if (!rxTime) return;
+    hex = line.substr(kRxTimeTextLength + 1);
+    hex = TrimBlanks(hex.substr(0, hex.find('|')));
+    parsed.rxTime = rxTime;
+  }
+  if (!ParseHexBytes(hex, parsed.frame)) {
+    parsed.rxTime.reset();
+    parsed.frame.clear();
+    return;
+  }
+  parsed.kind = FrameLineKind::Frame;
+}
+
+bool IsHeaderLine(std::string_view line) {
+  line = TrimBlanks(line);
+  // Frame lines, readable or not, start with a digit of their time or their first byte.
+  if (line.empty() || (line.front() >= '0' && line.front() <= '9')) return false;
+  const bool printable = std::all_of(line.begin(), line.end(),
+                                     [](char c) { return (c >= 0x20 && c <= 0x7E) || c == '\t'; });
+  const bool namesSomething = std::any_of(line.begin(), line.end(), [](char c) {
+    const char lower = static_cast<char>(c | 0x20);
+    return lower >= 'g' && lower <= 'z';
+  });
+  return printable && namesSomething;
+}
+
+}  // namespace quorvane

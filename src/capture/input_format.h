@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "capture/frame_line.h"
+
+namespace quorvane {
+
+// What a file given to the loader holds. Auto is decided by the file's content, never by its
+// name.
+enum class InputFormat { Auto, Kiss, Satnogs, Hex };
+
+// The longest text line that is read; longer lines are skipped as unreadable. It holds a frame
+// past the longest piece of a capture with blanks between its bytes.
+inline constexpr std::size_t kMaxFrameLineBytes = 256 * 1024;
+
+// The bytes at the start of a file that decide its format.
+inline constexpr std::size_t kFormatProbeBytes = kMaxFrameLineBytes;
+
+// A file whose first non-blank line (after at most one header line) is a SatNOGS line or a hex
+// line is read as such; everything else is a KISS capture, which starts with C0 or binary
+// data. `head` is the start of the file, `wholeFile` whether it is all of it.
+InputFormat DetectInputFormat(std::span<const std::uint8_t> head, bool wholeFile);
+
+// The line form of a text format; none for KISS captures.
+std::optional<FrameListForm> FrameListFormOf(InputFormat format);
+
+// "auto", "kiss", "satnogs", "hex".
+std::optional<InputFormat> InputFormatFromName(std::string_view name);
+
+}  // namespace quorvane

@@ -1,0 +1,226 @@
+// SatNOGS exports and hex frame lists load as the capture with text time tags that holds the
+// same frames would.
+#include <gtest/gtest.h>
+
+#include "capture/capture_loader.h"
+#include "commands/csv_table.h"
+#include "support/frame_builder.h"
+#include "support/frame_lists.h"
+
+namespace quorvane {
+namespace {
+
+using testing::Bytes;
+using testing::Capture;
+using testing::FrameChunk;
+using testing::FrameHex;
+using testing::SatnogsLine;
+using testing::TextTimeTag;
+using testing::WriteTempFile;
+
+Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+struct Loaded {
+  LoadOutcome outcome;
+  std::vector<std::string> dump;
+  std::string csv;
+  std::string lastRxTime;
+  std::vector<std::string> recordTimes;
+};
+
+Loaded LoadFile(const std::string& path, InputFormat format = InputFormat::Auto,
+                int capacity = 1000, std::string rxTimeBefore = "") {
+  SharedState state(capacity);
+  StartBatch(state);
+  state.LastRxTime = rxTimeBefore;
+  Loaded loaded;
+  LoaderHooks hooks;
+  hooks.onDumpLine = [&](std::string_view line) { loaded.dump.emplace_back(line); };
+  hooks.onRecord = [&](FrameKind, int, const TelemetryRecord& record) {
+    loaded.recordTimes.push_back(record.RxTime);
+  };
+  loaded.outcome = LoadCaptureFile(state, path, hooks, format);
+  loaded.csv = BuildCsvTable(state, '.');
+  loaded.lastRxTime = state.LastRxTime;
+  return loaded;
+}
+
+TEST(SatnogsExport, LoadsAsTheCaptureOfTheSameFrames) {
+  const auto fixture = testing::SmallSatnogsExport();
+  const Loaded fromExport =
+      LoadFile(WriteTempFile("small-export.csv", BytesOf(fixture.exportText)));
+  const Loaded fromCapture = LoadFile(WriteTempFile("small-export.kss", fixture.capture));
+
+  ASSERT_TRUE(fromExport.outcome.ok()) << fromExport.outcome.reason;
+  EXPECT_EQ(fromExport.dump, fromCapture.dump);
+  EXPECT_EQ(fromExport.csv, fromCapture.csv);
+  EXPECT_EQ(fromExport.recordTimes, fromCapture.recordTimes);
+  EXPECT_EQ(fromExport.recordTimes,
+            (std::vector<std::string>{"2026-11-02 06:14:09", "2026-11-02 06:14:10",
+                                      "2026-11-02 06:14:10", "2026-11-02 06:14:12"}));
+  const LoadCounters& counters = fromExport.outcome.counters;
+  EXPECT_EQ(counters.chunks, fromCapture.outcome.counters.chunks);
+  EXPECT_EQ(counters.timeTags, fromCapture.outcome.counters.timeTags);
+  EXPECT_EQ(counters.shortFrames, 1);
+  EXPECT_EQ(counters.longFrames, 3);
+  EXPECT_EQ(counters.duplicateFrames, 1);
+  EXPECT_EQ(counters.unreadableLines, 1);
+  EXPECT_EQ(counters.firstUnreadableLine, 5);
+  EXPECT_EQ(DescribeLoadNotes(counters), "1 duplicate frame, 1 unreadable line (first: line 5)");
+  EXPECT_EQ(DescribeLoadNotes(fromCapture.outcome.counters), "");
+}
+
+TEST(HexList, LoadsInFileOrderAndKeepsTheReceptionTime) {
+  const Bytes a = FrameChunk::Long().Set(28, {1}).bytes();
+  const Bytes b = FrameChunk::Short().Set(28, {3}).bytes();
+  const std::string list = "frames of pass 3\n" + FrameHex(a, true) + "  \n\nnot a frame\n" +
+                           FrameHex(b) + "\n" + FrameHex(a);
+  const Loaded fromList = LoadFile(WriteTempFile("list.txt", BytesOf(list)), InputFormat::Auto,
+                                   1000, "2026-01-01 00:00:00");
+  const Loaded fromCapture = LoadFile(WriteTempFile("list.kss", Capture({a, b, a})),
+                                      InputFormat::Auto, 1000, "2026-01-01 00:00:00");
+  ASSERT_TRUE(fromList.outcome.ok());
+  EXPECT_EQ(fromList.dump, fromCapture.dump);
+  EXPECT_EQ(fromList.csv, fromCapture.csv);
+  EXPECT_EQ(fromList.lastRxTime, "2026-01-01 00:00:00");
+  EXPECT_EQ(fromList.outcome.counters.timeTags, 0);
+  EXPECT_EQ(fromList.outcome.counters.duplicateFrames, 0) << "only exports drop repeated frames";
+  EXPECT_EQ(DescribeLoadNotes(fromList.outcome.counters), "1 unreadable line (first: line 4)");
+}
+
+struct ForcedCase {
+  const char* name;
+  InputFormat format;
+  long long framesDumped;
+  long long unreadableLines;
+};
+
+class ForcedFormatTest : public ::testing::TestWithParam<ForcedCase> {};
+
+// The export read in a format the caller insists on: no line reads as a hex frame, and the
+// text holds no C0 to end a KISS chunk.
+TEST_P(ForcedFormatTest, OverridesTheContent) {
+  const auto fixture = testing::SmallSatnogsExport();
+  const Loaded loaded =
+      LoadFile(WriteTempFile("forced.csv", BytesOf(fixture.exportText)), GetParam().format);
+  EXPECT_TRUE(loaded.outcome.ok());
+  EXPECT_EQ(loaded.outcome.counters.framesDumped, GetParam().framesDumped);
+  EXPECT_EQ(loaded.outcome.counters.unreadableLines, GetParam().unreadableLines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ForcedFormatTest,
+                         ::testing::Values(ForcedCase{"Satnogs", InputFormat::Satnogs, 4, 1},
+                                           ForcedCase{"Hex", InputFormat::Hex, 0, 6},
+                                           ForcedCase{"Kiss", InputFormat::Kiss, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An export of several megabytes, newest first: it spans several read blocks and several slices
+// of sorted lines.
+std::string LargeExport(int frames) {
+  std::string text;
+  for (int i = frames - 1; i >= 0; --i) {
+    const Bytes frame = FrameChunk::Long().SetU32(28, static_cast<std::uint32_t>(i)).bytes();
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-11-%02d %02d:%02d:%02d", 1 + i / 86400, i / 3600 % 24,
+                  i / 60 % 60, i % 60);
+    text += SatnogsLine(time, frame, "||Station_7-JO62\n");
+  }
+  return text;
+}
+
+TEST(SatnogsExport, LargeExportLoadsOldestFirstInSlices) {
+  constexpr int kFrames = 9000;
+  const auto path = WriteTempFile("large-export.csv", BytesOf(LargeExport(kFrames)));
+  SharedState state(0);
+  StartBatch(state);
+  std::vector<std::string> times;
+  LoaderHooks hooks;
+  hooks.onRecord = [&](FrameKind, int, const TelemetryRecord& r) { times.push_back(r.RxTime); };
+  CaptureFileLoad load(state, path, hooks);
+  ASSERT_EQ(load.Format(), InputFormat::Satnogs);
+  ASSERT_TRUE(load.TotalBytes());
+  int steps = 0;
+  std::uint64_t progress = 0;
+  while (load.Step()) {
+    ++steps;
+    EXPECT_GE(load.BytesRead(), progress);
+    progress = load.BytesRead();
+  }
+  EXPECT_EQ(load.BytesRead(), *load.TotalBytes());
+  const LoadOutcome outcome = load.Finish();
+  ASSERT_TRUE(outcome.ok()) << outcome.reason;
+  EXPECT_GT(steps, 4);
+  ASSERT_EQ(times.size(), static_cast<std::size_t>(kFrames));
+  EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+  EXPECT_EQ(times.front(), "2026-11-01 00:00:00");
+  EXPECT_EQ(state.LongCount, kFrames);
+}
+
+TEST(SatnogsExport, FullTableEndsTheLoadAtTheFrameThatDoesNotFit) {
+  const Loaded loaded =
+      LoadFile(WriteTempFile("full.csv", BytesOf(LargeExport(5))), InputFormat::Auto, 2);
+  EXPECT_EQ(loaded.outcome.status, LoadStatus::LongTableFull);
+  EXPECT_EQ(loaded.dump.size(), 3u);
+  EXPECT_EQ(loaded.recordTimes,
+            (std::vector<std::string>{"2026-11-01 00:00:00", "2026-11-01 00:00:01"}));
+}
+
+TEST(SatnogsExport, CancelInTheSecondPassKeepsWhatWasLoaded) {
+  const auto path = WriteTempFile("cancel.csv", BytesOf(LargeExport(9000)));
+  SharedState state(0);
+  StartBatch(state);
+  CaptureFileLoad load(state, path, {});
+  // The first pass alone loads nothing: every line waits for the sort.
+  while (load.BytesRead() < *load.TotalBytes() / 2) ASSERT_TRUE(load.Step());
+  EXPECT_EQ(RecordCount(state, FrameKind::Long), 0);
+  ASSERT_TRUE(load.Step());
+  load.Cancel();
+  EXPECT_FALSE(load.Step());
+  const LoadOutcome outcome = load.Finish();
+  EXPECT_EQ(outcome.status, LoadStatus::Cancelled);
+  EXPECT_GT(RecordCount(state, FrameKind::Long), 0);
+  EXPECT_LT(RecordCount(state, FrameKind::Long), 9000);
+}
+
+TEST(FrameList, OverlongLineIsSkippedAndTheNextOneRead) {
+  const Bytes frame = FrameChunk::Short().bytes();
+  std::string text = FrameHex(frame) + "\n" + std::string(kMaxFrameLineBytes + 2, 'A') + "\n" +
+                     FrameHex(frame) + "\r\n";
+  const Loaded loaded = LoadFile(WriteTempFile("overlong.txt", BytesOf(text)));
+  EXPECT_EQ(loaded.outcome.counters.shortFrames, 2);
+  EXPECT_EQ(loaded.outcome.counters.unreadableLines, 1);
+  EXPECT_EQ(loaded.outcome.counters.firstUnreadableLine, 2);
+}
+
+TEST(FrameList, FrameLongerThanACapturePieceIsCountedAsOversized) {
+  const std::string text = "0011\n" + std::string(2 * kMaxPieceBytes, 'B') + "\n";
+  const Loaded loaded = LoadFile(WriteTempFile("oversized.txt", BytesOf(text)));
+  EXPECT_EQ(loaded.outcome.counters.framesDumped, 1);
+  EXPECT_EQ(loaded.outcome.counters.oversizedChunks, 1);
+}
+
+struct NotesCase {
+  long long duplicates;
+  long long unreadable;
+  long long firstUnreadable;
+  const char* expected;
+};
+
+class LoadNotesTest : public ::testing::TestWithParam<NotesCase> {};
+
+TEST_P(LoadNotesTest, WordsWhatWasLeftOut) {
+  LoadCounters counters;
+  counters.duplicateFrames = GetParam().duplicates;
+  counters.unreadableLines = GetParam().unreadable;
+  counters.firstUnreadableLine = GetParam().firstUnreadable;
+  EXPECT_EQ(DescribeLoadNotes(counters), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, LoadNotesTest,
+    ::testing::Values(NotesCase{0, 0, 0, ""}, NotesCase{1, 0, 0, "1 duplicate frame"},
+                      NotesCase{2, 1, 7, "2 duplicate frames, 1 unreadable line (first: line 7)"},
+                      NotesCase{0, 3, 12, "3 unreadable lines (first: line 12)"}));
+
+}  // namespace
+}  // namespace quorvane
