@@ -34,7 +34,15 @@ std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size) 
 bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
   return a.captures == b.captures && a.csvPath == b.csvPath && a.reportPath == b.reportPath &&
          a.dumpPath == b.dumpPath && a.reportPosition == b.reportPosition &&
-         a.maxRecords == b.maxRecords;
+         a.maxRecords == b.maxRecords && a.inputFormat == b.inputFormat &&
+         a.toKssPath == b.toKssPath && a.threads == b.threads && a.quiet == b.quiet;
+}
+
+std::string NameOf(quorvane::InputFormat format) {
+  for (const char* name : {"auto", "kiss", "satnogs", "hex"}) {
+    if (quorvane::InputFormatFromName(name) == format) return name;
+  }
+  return "?";
 }
 
 // The captures are the arguments that remain once options and their values are taken out.
@@ -63,6 +71,10 @@ std::vector<std::string> CanonicalArguments(const DecodeOptions& options, ValueF
   if (!options.dumpPath.empty()) add("--dump", options.dumpPath);
   add("--record", std::to_string(options.reportPosition));
   add("--max-records", std::to_string(options.maxRecords));
+  add("--input", NameOf(options.inputFormat));
+  if (!options.toKssPath.empty()) add("--to-kss", options.toKssPath);
+  if (options.threads > 0) add("--threads", std::to_string(options.threads));
+  if (options.quiet) arguments.push_back("--quiet");
   // Captures that look like options are only taken as captures after "--".
   arguments.push_back("--");
   arguments.insert(arguments.end(), options.captures.begin(), options.captures.end());
@@ -70,6 +82,13 @@ std::vector<std::string> CanonicalArguments(const DecodeOptions& options, ValueF
 }
 
 void CheckAccepted(const DecodeOptions& options, const std::vector<std::string>& arguments) {
+  // Live reception from a TNC reads no capture; every other run reads at least one.
+  if (!options.tncHost.empty()) {
+    Require(options.captures.empty(), "live reception names no capture");
+    Require(options.tncPort >= 1 && options.tncPort <= 65535, "a TNC port is a TCP port");
+    Require(options.reportPath.empty(), "live reception writes no report");
+    return;
+  }
   Require(!options.captures.empty(), "accepted options name a capture");
   Require(IsSubsequence(options.captures, arguments), "captures are given arguments, in order");
   Require(options.reportPosition >= 1, "a report position counts from 1");
