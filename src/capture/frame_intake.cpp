@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "capture/reception_time.h"
+#include "capture/time_tag_chunk.h"
 #include "telemetry/frame_decoder.h"
 
 namespace quorvane {
 namespace {
 
-constexpr std::uint8_t kTimeTagMarker = 9;
 constexpr std::size_t kRxTimeLength = 19;
 
 // gr-satellites writes the reception time as 09 and a big-endian count of milliseconds since
@@ -48,9 +48,7 @@ void FrameIntake::AcceptChunk(std::span<const std::uint8_t> chunk) {
   if (state_.FrameBytes.size() < chunk.size()) state_.FrameBytes.resize(chunk.size(), 0);
   std::copy(chunk.begin(), chunk.end() - 1, state_.FrameBytes.begin() + 1);
 
-  // A one-byte chunk stores nothing; it is dumped as an empty line rather than read as a
-  // time tag from whatever an earlier chunk left in the buffer.
-  if (frameLength >= 1 && state_.FrameBytes[1] == kTimeTagMarker) {
+  if (IsTimeTagChunk(chunk)) {
     ReadRxTimeTag(state_, chunk);
     ++counters_.timeTags;
     if (hooks_.onChunk) hooks_.onChunk(chunk, true);

@@ -7,14 +7,9 @@
 #include <vector>
 
 #include "capture/chunk_sink.h"
+#include "capture/time_tag_chunk.h"
 
 namespace quorvane {
-
-// A chunk of two bytes or more whose first byte is 9 is a reception-time tag; every other
-// chunk, a one-byte 09 included, is a frame.
-inline bool IsTimeTagChunk(std::span<const std::uint8_t> chunk) {
-  return chunk.size() >= 2 && chunk[0] == 9;
-}
 
 // The receiving machine's clock, in whole seconds of UTC.
 using ReceptionClock = std::function<std::chrono::sys_seconds()>;
