@@ -25,8 +25,6 @@
 namespace quorvane::cli {
 namespace {
 
-constexpr std::string_view kLineEnd = "\r\n";
-
 class DecodeRun {
  public:
   DecodeRun(const DecodeOptions& options, char decimalMark, std::FILE* messages,
@@ -93,8 +91,7 @@ class DecodeRun {
       };
     } else if (dump_.IsOpen()) {
       hooks.onDumpLine = [this](std::string_view line) {
-        dump_.Append(line);
-        dump_.Append(kLineEnd);
+        dump_.AppendLine(line);
       };
     }
     if (kss_.IsOpen()) {

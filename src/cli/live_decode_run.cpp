@@ -21,7 +21,6 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 
-constexpr std::string_view kLineEnd = "\r\n";
 // Reads per wake-up before the stop request and the deadline are looked at again, so a flood
 // cannot hold the run past its end.
 constexpr int kReadsPerWakeUp = 16;
@@ -178,8 +177,7 @@ class LiveDecodeRun {
     LoaderHooks hooks;
     if (dump_.IsOpen()) {
       hooks.onDumpLine = [this](std::string_view line) {
-        dump_.Append(line);
-        dump_.Append(kLineEnd);
+        dump_.AppendLine(line);
       };
     }
     hooks.onRecord = [this](FrameKind kind, int, const TelemetryRecord& record) {

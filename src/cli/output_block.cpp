@@ -1,14 +1,10 @@
 #include "cli/output_block.h"
 
 #include "capture/frame_intake.h"
+#include "cli/output_target.h"
 #include "commands/csv_table.h"
 
 namespace quorvane::cli {
-namespace {
-
-constexpr std::string_view kLineEnd = "\r\n";
-
-}  // namespace
 
 void OutputBlock::AddCsvRow(const TelemetryRecord& record) {
   values_.insert(values_.end(), record.Values.begin(), record.Values.end());

@@ -7,6 +7,9 @@
 
 namespace quorvane::cli {
 
+// The line end of every text file the decoder writes.
+inline constexpr std::string_view kLineEnd = "\r\n";
+
 // Writes a whole output at once: "-" is standard output, anything else a replaced file.
 WriteResult WriteWholeOutput(const std::string& path, std::string_view bytes,
                              TemporaryFileRegistry* temporaries = nullptr);
@@ -18,6 +21,11 @@ class StreamedOutput {
   WriteResult Open(const std::string& path, TemporaryFileRegistry* temporaries = nullptr);
   bool IsOpen() const { return toStandardOutput_ || file_.IsOpen(); }
   void Append(std::string_view bytes);
+  // One line and its CR LF: written files end their lines so on every platform.
+  void AppendLine(std::string_view line) {
+    Append(line);
+    Append(kLineEnd);
+  }
   // Hands what was appended on to the file or standard output now, for outputs that are read
   // while they grow (a live reception flushes after every frame).
   void Flush();
