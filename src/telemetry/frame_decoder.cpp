@@ -1,6 +1,7 @@
 #include "telemetry/frame_decoder.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 #include "telemetry/byte_readers.h"
@@ -14,32 +15,40 @@ namespace {
 constexpr double kPositionScale = 0.00001;
 
 // A big-endian unsigned number of `width` bytes from a position known to lie in the frame.
-std::uint32_t ReadBigEndian(const std::uint8_t* bytes, int width) {
+template <int Width>
+std::uint32_t ReadBigEndian(const std::uint8_t* bytes) {
   std::uint32_t value = 0;
-  for (int k = 0; k < width; ++k) value = (value << 8) | bytes[k];
+  for (int k = 0; k < Width; ++k) value = (value << 8) | bytes[k];
   return value;
 }
 
-double ReadField(std::span<const std::uint8_t> frame, FieldReader reader, int position) {
-  // Every telemetry frame lies inside the buffer, so the bounds-checked readers are needed
-  // only for a field that would not; the values are the same either way.
-  const auto start = static_cast<std::size_t>(position);
-  if (start + static_cast<std::size_t>(FieldWidth(reader)) <= frame.size()) {
-    const std::uint8_t* bytes = frame.data() + start;
-    switch (reader) {
-      case FieldReader::U16:
-        return ReadBigEndian(bytes, 2);
-      case FieldReader::S32Scaled:
-        return static_cast<std::int32_t>(ReadBigEndian(bytes, 4)) * kPositionScale;
-      case FieldReader::U32:
-        return ReadBigEndian(bytes, 4);
-      default:
-        break;
-    }
-  }
+// A field whose bytes all lie in the buffer: every field of a telemetry frame. The values are
+// those of the bounds-checked readers below, bit for bit.
+double ReadFieldInBuffer(const std::uint8_t* bytes, FieldReader reader) {
   switch (reader) {
     case FieldReader::Byte:
-      return frame[start];
+      return bytes[0];
+    case FieldReader::U16:
+      return ReadBigEndian<2>(bytes);
+    case FieldReader::S32Scaled:
+      return static_cast<std::int32_t>(ReadBigEndian<4>(bytes)) * kPositionScale;
+    case FieldReader::U32:
+      return ReadBigEndian<4>(bytes);
+    case FieldReader::F32:
+      return std::bit_cast<float>(ReadBigEndian<4>(bytes));
+    case FieldReader::S8:
+      return static_cast<std::int8_t>(bytes[0]);
+    case FieldReader::FlagByte:
+      break;
+  }
+  return 0;
+}
+
+// A field that would reach past the buffer.
+double ReadFieldAtEdge(std::span<const std::uint8_t> frame, FieldReader reader, int position) {
+  switch (reader) {
+    case FieldReader::Byte:
+      return frame[static_cast<std::size_t>(position)];
     case FieldReader::U16:
       return ReadU16BE(frame, position);
     case FieldReader::S32Scaled:
@@ -74,16 +83,23 @@ char* WriteObcTime(char* out, std::span<const std::uint8_t> frame) {
 }
 
 void FillChannels(std::span<const std::uint8_t> frame, FrameKind kind, TelemetryRecord& record) {
+  double* const values = record.Values.data();
   for (const FieldRow& row : FrameLayout(kind)) {
+    const auto first = static_cast<std::size_t>(row.position);
+    const auto stride = static_cast<std::size_t>(row.stride);
+    double* out = values + row.firstChannel;
+    if (row.reader == FieldReader::FlagByte) {
+      // Eight channels from bit 7 down to bit 0, each 0 or 1.
+      const std::uint8_t flags = frame[first];
+      for (int bit = 7; bit >= 0; --bit) *out++ = (flags >> bit) & 1;
+      continue;
+    }
+    const std::size_t end = first + static_cast<std::size_t>(row.count - 1) * stride +
+                            static_cast<std::size_t>(FieldWidth(row.reader));
     for (int k = 0; k < row.count; ++k) {
-      const int position = row.position + k * row.stride;
-      if (row.reader == FieldReader::FlagByte) {
-        const std::uint8_t flags = frame[static_cast<std::size_t>(position)];
-        for (int bit = 7; bit >= 0; --bit)
-          record.Values[row.firstChannel + 7 - bit] = FlagBit(flags, bit);
-      } else {
-        record.Values[row.firstChannel + k] = ReadField(frame, row.reader, position);
-      }
+      const std::size_t position = first + static_cast<std::size_t>(k) * stride;
+      out[k] = end <= frame.size() ? ReadFieldInBuffer(frame.data() + position, row.reader)
+                                   : ReadFieldAtEdge(frame, row.reader, static_cast<int>(position));
     }
   }
 }

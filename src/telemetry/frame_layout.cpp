@@ -21,19 +21,6 @@ constexpr FieldRow kLongFrameLayout[] = {
 
 }  // namespace
 
-int FieldWidth(FieldReader reader) {
-  switch (reader) {
-    case R::U16:
-      return 2;
-    case R::S32Scaled:
-    case R::U32:
-    case R::F32:
-      return 4;
-    default:
-      return 1;
-  }
-}
-
 int ChannelsPerField(FieldReader reader) { return reader == R::FlagByte ? 8 : 1; }
 
 std::span<const FieldRow> FrameLayout(FrameKind kind) {

@@ -27,7 +27,18 @@ struct FieldRow {
 };
 
 // Width in bytes of one field, and the number of channels it fills.
-int FieldWidth(FieldReader reader);
+constexpr int FieldWidth(FieldReader reader) {
+  switch (reader) {
+    case FieldReader::U16:
+      return 2;
+    case FieldReader::S32Scaled:
+    case FieldReader::U32:
+    case FieldReader::F32:
+      return 4;
+    default:
+      return 1;
+  }
+}
 int ChannelsPerField(FieldReader reader);
 
 // Positions 29..34 of both frame kinds hold the on-board clock.
