@@ -10,6 +10,7 @@
 #include "make_capture/capture_plan.h"
 #include "make_capture/frame_encoder.h"
 #include "make_capture/pass_model.h"
+#include "make_capture/random_sample.h"
 #include "telemetry/frame_decoder.h"
 
 namespace {
@@ -64,6 +65,35 @@ void BM_DecodeFrame(benchmark::State& state) {
   state.SetLabel(kind == FrameKind::Short ? "short" : "long");
 }
 BENCHMARK(BM_DecodeFrame)->Arg(0)->Arg(1);
+
+// CSV rows of long records with random field values, the decoder's heaviest text: every
+// field of every row goes through the two-decimal writers.
+void BM_CsvRecordLines(benchmark::State& state) {
+  const char decimalMark = state.range(0) == 0 ? '.' : ',';
+  tools::RandomSampleSource samples;
+  SharedState shared(0);
+  StartBatch(shared);
+  shared.LastRxTime = "2024-05-14 09:12:05";
+  std::vector<TelemetryRecord> records;
+  for (int i = 0; i < 1000; ++i) {
+    const tools::Chunk chunk = tools::EncodeLongFrame(samples.Next(), tools::PassStart(), 1);
+    std::copy(chunk.begin(), chunk.end() - 1, shared.FrameBytes.begin() + 1);
+    shared.FrameLength = chunk.size() - 1;
+    DecodeFrame(shared, FrameKind::Long);
+    records.push_back(LatestRecord(shared, FrameKind::Long));
+  }
+  std::string text;
+  for (auto _ : state) {
+    text.clear();
+    for (const TelemetryRecord& record : records) {
+      AppendCsvRecordLine(text, record.RxTime, record.Values, decimalMark);
+    }
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<long long>(records.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<long long>(text.size()));
+}
+BENCHMARK(BM_CsvRecordLines)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Arg 0: records only; 1: also the dump lines; 2: dump lines and CSV rows, as the command-line
 // decoder writes them when streaming.

@@ -19,65 +19,6 @@ std::string NonFiniteText(double value) {
   return value < 0 ? "-Inf" : "Inf";
 }
 
-// "00", "01", ... "99": the digits of a number are written two at a time.
-constexpr auto kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (int n = 0; n < 100; ++n) {
-    pairs[static_cast<std::size_t>(2 * n)] = static_cast<char>('0' + n / 10);
-    pairs[static_cast<std::size_t>(2 * n + 1)] = static_cast<char>('0' + n % 10);
-  }
-  return pairs;
-}();
-
-void WritePair(char* out, unsigned pair) {
-  std::memcpy(out, kDigitPairs.data() + 2 * static_cast<std::size_t>(pair), 2);
-}
-
-int DigitCount(std::uint64_t value) {
-  int digits = 1;
-  for (; value >= 10000; value /= 10000) digits += 4;
-  if (value >= 1000) return digits + 3;
-  if (value >= 100) return digits + 2;
-  return value >= 10 ? digits + 1 : digits;
-}
-
-// The decimal digits of `value` without leading zeros (one "0" for zero), filled in from the
-// last pair.
-char* WriteWholeDigits(char* out, std::uint64_t value) {
-  // Flags, bytes and most counts are short: they skip the digit count.
-  if (value < 10) {
-    *out = static_cast<char>('0' + value);
-    return out + 1;
-  }
-  if (value < 100) {
-    WritePair(out, static_cast<unsigned>(value));
-    return out + 2;
-  }
-  char* const end = out + DigitCount(value);
-  char* first = end;
-  while (value >= 100) {
-    first -= 2;
-    WritePair(first, static_cast<unsigned>(value % 100));
-    value /= 100;
-  }
-  if (value >= 10) {
-    WritePair(first - 2, static_cast<unsigned>(value));
-  } else {
-    first[-1] = static_cast<char>('0' + value);
-  }
-  return end;
-}
-
-// A rounded count of hundredths as "I.FF"; zero carries no sign.
-char* WriteHundredths(char* out, long long hundredths, char decimalMark) {
-  if (hundredths < 0) *out++ = '-';
-  const auto magnitude = static_cast<std::uint64_t>(hundredths < 0 ? -hundredths : hundredths);
-  out = WriteWholeDigits(out, magnitude / 100);
-  *out++ = decimalMark;
-  WritePair(out, static_cast<unsigned>(magnitude % 100));
-  return out + 2;
-}
-
 }  // namespace
 
 std::string FormatNumber(double value, char decimalMark) {
@@ -154,32 +95,6 @@ std::optional<std::string> ValueBoxText(int channel, const TelemetryRecord* reco
                                         char decimalMark) {
   if (record == nullptr) return std::string();
   return ChannelValueText(channel, record->Values[static_cast<std::size_t>(channel)], decimalMark);
-}
-
-char* WriteFixed2Fast(char* out, double value, char decimalMark) {
-  // Below 1E9 the product value * 100 is off by less than 1E-5, so when its fraction is not
-  // within 1E-4 of a half it rounds to the same hundredths as the exact value. NaN fails the
-  // range test.
-  if (!(std::abs(value) < 1e9)) return nullptr;
-  const double scaled = value * 100.0;
-  const auto truncated = static_cast<long long>(scaled);
-  const double fraction = scaled - static_cast<double>(truncated);
-  if (!(std::abs(std::abs(fraction) - 0.5) > 1e-4)) return nullptr;
-  const long long hundredths = truncated + (fraction > 0.5) - (fraction < -0.5);
-  return WriteHundredths(out, hundredths, decimalMark);
-}
-
-char* WriteFixed2Whole(char* out, double value, char decimalMark) {
-  // NaN fails the range test; -0 converts to 0 and so carries no sign.
-  if (!(std::abs(value) < 1e15)) return nullptr;
-  const auto whole = static_cast<long long>(value);
-  if (static_cast<double>(whole) != value) return nullptr;
-  if (whole < 0) *out++ = '-';
-  out = WriteWholeDigits(out, static_cast<std::uint64_t>(whole < 0 ? -whole : whole));
-  *out++ = decimalMark;
-  *out++ = '0';
-  *out++ = '0';
-  return out;
 }
 
 void AppendFixed2(std::string& out, double value, char decimalMark) {

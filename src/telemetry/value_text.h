@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "telemetry/fixed2_writers.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane {
@@ -29,15 +30,6 @@ std::optional<std::string> ValueBoxText(int channel, const TelemetryRecord* reco
 std::string FormatFixed2(double value, char decimalMark);
 // The same, appended to `out` (the CSV table writes millions of these).
 void AppendFixed2(std::string& out, double value, char decimalMark);
-// The common case of the same without a string: writes at most kMaxFastFixed2Length
-// characters and returns their end, or nullptr (writing nothing) for a value that needs the
-// exact conversion: a magnitude of 1E9 or more, hundredths close to a half, NaN or infinity.
-inline constexpr int kMaxFastFixed2Length = 16;
-char* WriteFixed2Fast(char* out, double value, char decimalMark);
-// The same for a value known to be whole and below 1E15 in magnitude, without floating point
-// arithmetic: writes at most kMaxWholeFixed2Length characters and returns their end, or nullptr
-// (writing nothing) when the value is not such a whole number after all.
-inline constexpr int kMaxWholeFixed2Length = 20;
-char* WriteFixed2Whole(char* out, double value, char decimalMark);
+// The fast writers of the same text, for the common values: telemetry/fixed2_writers.h.
 
 }  // namespace quorvane
