@@ -16,6 +16,10 @@ namespace fs = std::filesystem;
 
 WriteResult Failure(int error) { return WriteResult{false, std::strerror(error ? error : EIO)}; }
 
+// A file that is synced before its rename is synced in the background each time this much more
+// has been written, so that the sync before the rename waits for the last step only.
+constexpr std::uint64_t kBackgroundSyncStep = 8 << 20;
+
 // The mode a file created with 0666 gets under the process's umask. The umask can only be read
 // by setting it, so it is put back at once.
 mode_t NewFileMode() {
@@ -75,6 +79,8 @@ ReplacingFile::~ReplacingFile() { Discard(); }
 WriteResult ReplacingFile::Open(const std::string& path, TemporaryFileRegistry* registry) {
   Discard();
   firstError_ = 0;
+  written_ = 0;
+  syncRequestedAt_ = 0;
   registry_ = registry;
   std::error_code error;
   fs::path target = path;
@@ -119,7 +125,27 @@ void ReplacingFile::Write(std::string_view bytes) {
   errno = 0;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
     firstError_ = errno ? errno : EIO;
+    return;
   }
+  written_ += bytes.size();
+  if (!temporary_.empty() && written_ - syncRequestedAt_ >= kBackgroundSyncStep) {
+    RequestBackgroundSync();
+  }
+}
+
+void ReplacingFile::RequestBackgroundSync() {
+  Flush();
+  if (firstError_ != 0) return;
+  if (!syncer_) syncer_ = std::make_unique<BackgroundSyncer>(fileno(file_));
+  syncer_->Request();
+  syncRequestedAt_ = written_;
+}
+
+int ReplacingFile::StopBackgroundSync() {
+  if (!syncer_) return 0;
+  const int error = syncer_->Finish();
+  syncer_.reset();
+  return error;
 }
 
 void ReplacingFile::Flush() {
@@ -133,6 +159,7 @@ WriteResult ReplacingFile::Commit() {
   int error = firstError_;
   errno = 0;
   if (error == 0 && std::fflush(file_) != 0) error = errno ? errno : EIO;
+  if (const int syncError = StopBackgroundSync(); error == 0) error = syncError;
   if (error == 0 && !temporary_.empty() && ::fsync(fileno(file_)) != 0) error = errno;
   errno = 0;
   const bool closed = std::fclose(file_) == 0;
@@ -164,6 +191,7 @@ void ReplacingFile::ForgetTemporary() {
 
 void ReplacingFile::Discard() {
   if (!file_) return;
+  StopBackgroundSync();
   std::fclose(file_);
   file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "commands/background_syncer.h"
 #include "commands/temporary_file_registry.h"
 
 namespace quorvane {
@@ -19,7 +22,8 @@ struct WriteResult {
 // or pipe (such as /dev/null) is written in place, since renaming over it would replace the
 // node itself. The temporary file has an unpredictable name, is created exclusively and readable
 // only by its owner until it takes the mode, owner and group of the file it replaces (or the
-// mode a new file gets); it is synced before the rename. A registry, when given, knows the
+// mode a new file gets); it is synced before the rename, a long file in steps while it is
+// written so that the last sync is short. A registry, when given, knows the
 // temporary file while it exists so that a signal handler can remove it.
 class ReplacingFile {
  public:
@@ -39,11 +43,18 @@ class ReplacingFile {
  private:
   void Discard();
   void ForgetTemporary();
+  void RequestBackgroundSync();
+  // Ends the background sync; its first error, or 0.
+  int StopBackgroundSync();
 
   std::string target_;
   std::string temporary_;  // empty when written in place
   std::FILE* file_ = nullptr;
   int firstError_ = 0;
+  // Bytes written so far, and at how many the last background sync was asked for.
+  std::uint64_t written_ = 0;
+  std::uint64_t syncRequestedAt_ = 0;
+  std::unique_ptr<BackgroundSyncer> syncer_;
   TemporaryFileRegistry* registry_ = nullptr;
   int registrySlot_ = TemporaryFileRegistry::kNoSlot;
 };

@@ -154,6 +154,46 @@ TEST_F(FileWriterTest, TemporaryNamesDifferBetweenWritersOfOneTarget) {
   EXPECT_EQ(Names(dir_).size(), 2u);
 }
 
+// A file longer than a few megabytes is synced in the background while it grows. What
+// arrives is every byte in order, and an abandoned one still leaves nothing behind.
+std::string LongContents() {
+  std::string contents;
+  for (int piece = 0; piece < 40; ++piece) {
+    contents.append(512 * 1024 + static_cast<std::size_t>(piece),
+                    static_cast<char>('a' + piece % 26));
+  }
+  return contents;
+}
+
+void WriteInPieces(ReplacingFile& file, const std::string& contents) {
+  for (std::size_t at = 0; at < contents.size(); at += 300 * 1024) {
+    file.Write(std::string_view(contents).substr(at, 300 * 1024));
+  }
+}
+
+TEST_F(FileWriterTest, LongFileSyncedWhileWrittenArrivesWhole) {
+  const fs::path path = dir_ / "long.csv";
+  const std::string contents = LongContents();
+  ReplacingFile file;
+  ASSERT_TRUE(file.Open(path.string()).ok);
+  WriteInPieces(file, contents);
+  ASSERT_TRUE(file.Commit().ok);
+  EXPECT_TRUE(Read(path) == contents) << "the committed file differs from what was written";
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"long.csv"});
+}
+
+TEST_F(FileWriterTest, AbandonedLongFileLeavesTheOldOneAlone) {
+  const fs::path path = dir_ / "long.csv";
+  ASSERT_TRUE(WriteFileReplacing(path.string(), "old table").ok);
+  {
+    ReplacingFile file;
+    ASSERT_TRUE(file.Open(path.string()).ok);
+    WriteInPieces(file, LongContents());
+  }
+  EXPECT_EQ(Read(path), "old table");
+  EXPECT_EQ(Names(dir_), std::vector<std::string>{"long.csv"});
+}
+
 TEST(TemporaryFileRegistry, FullRegistryStillWritesButTracksNoMore) {
   TemporaryFileRegistry registry;
   for (int i = 0; i < TemporaryFileRegistry::kSlots; ++i) {
