@@ -35,21 +35,34 @@ WriteResult StreamedOutput::Open(const std::string& path, TemporaryFileRegistry*
 
 void StreamedOutput::Append(std::string_view bytes) {
   if (!IsOpen()) return;
-  buffer_.append(bytes);
-  if (buffer_.size() >= kStreamBufferSize) FlushBuffer();
+  if (buffer_.size() + bytes.size() < kStreamBufferSize) {
+    buffer_.append(bytes);
+    return;
+  }
+  // A large piece (a block of formatted rows) goes out as it is rather than through the buffer.
+  FlushBuffer();
+  if (bytes.size() >= kStreamBufferSize / 4) {
+    WriteOut(bytes);
+  } else {
+    buffer_.append(bytes);
+  }
 }
 
 void StreamedOutput::FlushBuffer() {
+  if (buffer_.empty()) return;
+  WriteOut(buffer_);
+  buffer_.clear();
+}
+
+void StreamedOutput::WriteOut(std::string_view bytes) {
   if (toStandardOutput_) {
     errno = 0;
-    if (stdoutError_ == 0 &&
-        std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) != buffer_.size()) {
+    if (stdoutError_ == 0 && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       stdoutError_ = errno ? errno : EIO;
     }
   } else {
-    file_.Write(buffer_);
+    file_.Write(bytes);
   }
-  buffer_.clear();
 }
 
 void StreamedOutput::Flush() {

@@ -33,6 +33,7 @@ class StreamedOutput {
 
  private:
   void FlushBuffer();
+  void WriteOut(std::string_view bytes);
 
   bool toStandardOutput_ = false;
   ReplacingFile file_;
