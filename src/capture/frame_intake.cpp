@@ -89,10 +89,10 @@ void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk) {
     state.LastRxTime = std::move(*binary);
     return;
   }
-  state.LastRxTime.clear();
-  for (std::size_t i = 2; i <= state.FrameLength && state.LastRxTime.size() < kRxTimeLength; ++i) {
-    state.LastRxTime.push_back(static_cast<char>(state.FrameBytes[i]));
-  }
+  // Stored positions 2 onwards, at most kRxTimeLength of them.
+  const std::size_t stored = state.FrameLength >= 2 ? state.FrameLength - 1 : 0;
+  const auto* first = reinterpret_cast<const char*>(state.FrameBytes.data() + 2);
+  state.LastRxTime.assign(first, std::min(stored, kRxTimeLength));
 }
 
 std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, std::size_t frameLength) {

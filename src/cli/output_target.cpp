@@ -11,6 +11,8 @@ namespace {
 
 // Large enough that writing a long stream costs few system calls.
 constexpr std::size_t kStreamBufferSize = 1 << 20;
+// Pieces this large cost few system calls by themselves.
+constexpr std::size_t kDirectWriteSize = 64 << 10;
 
 WriteResult Failure(int error) { return WriteResult{false, std::strerror(error ? error : EIO)}; }
 
@@ -35,17 +37,14 @@ WriteResult StreamedOutput::Open(const std::string& path, TemporaryFileRegistry*
 
 void StreamedOutput::Append(std::string_view bytes) {
   if (!IsOpen()) return;
-  if (buffer_.size() + bytes.size() < kStreamBufferSize) {
-    buffer_.append(bytes);
+  // A large piece (a block of formatted rows) goes out as it is rather than through the buffer.
+  if (bytes.size() >= kDirectWriteSize) {
+    FlushBuffer();
+    WriteOut(bytes);
     return;
   }
-  // A large piece (a block of formatted rows) goes out as it is rather than through the buffer.
-  FlushBuffer();
-  if (bytes.size() >= kStreamBufferSize / 4) {
-    WriteOut(bytes);
-  } else {
-    buffer_.append(bytes);
-  }
+  buffer_.append(bytes);
+  if (buffer_.size() >= kStreamBufferSize) FlushBuffer();
 }
 
 void StreamedOutput::FlushBuffer() {

@@ -34,10 +34,19 @@ const WholeChannels& WholeNumberChannels() {
   return channels;
 }
 
+// Whether a field holds a separator, a quote or a line end. A plain loop: every row's time
+// field is checked, and find_first_of searches once per character it looks for.
+bool NeedsQuotes(std::string_view text) {
+  for (const char c : text) {
+    if (c == ';' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view text) {
-  if (text.find_first_of(";\"\r\n") == std::string_view::npos) {
+  if (!NeedsQuotes(text)) {
     out += text;
     return;
   }

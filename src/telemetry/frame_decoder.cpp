@@ -14,34 +14,36 @@ namespace {
 // in the last bit for many inputs.
 constexpr double kPositionScale = 0.00001;
 
-// A big-endian unsigned number of `width` bytes from a position known to lie in the frame.
-template <int Width>
-std::uint32_t ReadBigEndian(const std::uint8_t* bytes) {
-  std::uint32_t value = 0;
-  for (int k = 0; k < Width; ++k) value = (value << 8) | bytes[k];
-  return value;
+// Big-endian numbers from positions known to lie in the frame, written so that the compiler
+// makes one load and a byte swap of each.
+std::uint32_t ReadBigEndian16(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) << 8 | bytes[1];
+}
+
+std::uint32_t ReadBigEndian32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
+         static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
 // A field whose bytes all lie in the buffer: every field of a telemetry frame. The values are
 // those of the bounds-checked readers below, bit for bit.
-double ReadFieldInBuffer(const std::uint8_t* bytes, FieldReader reader) {
-  switch (reader) {
-    case FieldReader::Byte:
-      return bytes[0];
-    case FieldReader::U16:
-      return ReadBigEndian<2>(bytes);
-    case FieldReader::S32Scaled:
-      return static_cast<std::int32_t>(ReadBigEndian<4>(bytes)) * kPositionScale;
-    case FieldReader::U32:
-      return ReadBigEndian<4>(bytes);
-    case FieldReader::F32:
-      return std::bit_cast<float>(ReadBigEndian<4>(bytes));
-    case FieldReader::S8:
-      return static_cast<std::int8_t>(bytes[0]);
-    case FieldReader::FlagByte:
-      break;
+template <FieldReader Reader>
+double ReadFieldInBuffer(const std::uint8_t* bytes) {
+  if constexpr (Reader == FieldReader::Byte) return bytes[0];
+  if constexpr (Reader == FieldReader::U16) return ReadBigEndian16(bytes);
+  if constexpr (Reader == FieldReader::S32Scaled) {
+    return static_cast<std::int32_t>(ReadBigEndian32(bytes)) * kPositionScale;
   }
+  if constexpr (Reader == FieldReader::U32) return ReadBigEndian32(bytes);
+  if constexpr (Reader == FieldReader::F32) return std::bit_cast<float>(ReadBigEndian32(bytes));
+  if constexpr (Reader == FieldReader::S8) return static_cast<std::int8_t>(bytes[0]);
   return 0;
+}
+
+// `count` fields `stride` bytes apart, the first at `bytes`, all inside the buffer.
+template <FieldReader Reader>
+void ReadRowInBuffer(const std::uint8_t* bytes, std::size_t stride, int count, double* out) {
+  for (int k = 0; k < count; ++k, bytes += stride) out[k] = ReadFieldInBuffer<Reader>(bytes);
 }
 
 // A field that would reach past the buffer.
@@ -96,10 +98,35 @@ void FillChannels(std::span<const std::uint8_t> frame, FrameKind kind, Telemetry
     }
     const std::size_t end = first + static_cast<std::size_t>(row.count - 1) * stride +
                             static_cast<std::size_t>(FieldWidth(row.reader));
-    for (int k = 0; k < row.count; ++k) {
-      const std::size_t position = first + static_cast<std::size_t>(k) * stride;
-      out[k] = end <= frame.size() ? ReadFieldInBuffer(frame.data() + position, row.reader)
-                                   : ReadFieldAtEdge(frame, row.reader, static_cast<int>(position));
+    if (end > frame.size()) {
+      for (int k = 0; k < row.count; ++k) {
+        out[k] = ReadFieldAtEdge(frame, row.reader,
+                                 static_cast<int>(first + static_cast<std::size_t>(k) * stride));
+      }
+      continue;
+    }
+    const std::uint8_t* const bytes = frame.data() + first;
+    switch (row.reader) {
+      case FieldReader::Byte:
+        ReadRowInBuffer<FieldReader::Byte>(bytes, stride, row.count, out);
+        break;
+      case FieldReader::U16:
+        ReadRowInBuffer<FieldReader::U16>(bytes, stride, row.count, out);
+        break;
+      case FieldReader::S32Scaled:
+        ReadRowInBuffer<FieldReader::S32Scaled>(bytes, stride, row.count, out);
+        break;
+      case FieldReader::U32:
+        ReadRowInBuffer<FieldReader::U32>(bytes, stride, row.count, out);
+        break;
+      case FieldReader::F32:
+        ReadRowInBuffer<FieldReader::F32>(bytes, stride, row.count, out);
+        break;
+      case FieldReader::S8:
+        ReadRowInBuffer<FieldReader::S8>(bytes, stride, row.count, out);
+        break;
+      case FieldReader::FlagByte:
+        break;
     }
   }
 }

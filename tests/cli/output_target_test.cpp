@@ -22,8 +22,9 @@ TEST(StreamedOutputTest, SmallAndLargeAppendsArriveInOrder) {
   std::string expected;
   StreamedOutput output;
   ASSERT_TRUE(output.Open(path.string()).ok);
-  const std::vector<std::size_t> sizes = {10,      300000, 7,      1 << 20, 999999, 1,
-                                          2 << 20, 5,      262144, 262143,  3};
+  // Around the size from which pieces are written directly, and around the buffer's size.
+  const std::vector<std::size_t> sizes = {10, 300000,  7, 65535, 65536, 1 << 20, 999999,
+                                          1,  2 << 20, 5, 65536, 65535, 1048575, 3};
   char fill = 'a';
   for (const std::size_t size : sizes) {
     const std::string piece(size, fill);
