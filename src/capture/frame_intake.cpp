@@ -1,8 +1,10 @@
 #include "capture/frame_intake.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <chrono>
+#include <cstring>
 #include <optional>
 
 #include "capture/reception_time.h"
@@ -13,6 +15,15 @@ namespace quorvane {
 namespace {
 
 constexpr std::size_t kRxTimeLength = 19;
+
+// "00 ", "01 ", ... "FF ": a byte as the dump writes it, padded to four bytes.
+constexpr auto kByteTexts = [] {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::array<std::array<char, 4>, 256> texts{};
+  for (std::size_t byte = 0; byte < 256; ++byte)
+    texts[byte] = {kDigits[byte >> 4], kDigits[byte & 0x0F], ' ', ' '};
+  return texts;
+}();
 
 // gr-satellites writes the reception time as 09 and a big-endian count of milliseconds since
 // 1970. Only counts that fall between 2000 and 2100 are taken for that form, so a text tag of
@@ -110,17 +121,16 @@ void AppendDumpLine(std::string& out, std::span<const std::uint8_t> frameBytes,
   if (lengthDigits < 3) out.append(3 - lengthDigits, '0');
   out.append(length, lengthDigits);
   out += " | ";
-  // Written in place: the dump formats every byte of every frame.
-  static constexpr char kDigits[] = "0123456789ABCDEF";
+  // Written in place from a table of the 256 byte texts: the dump formats every byte of every
+  // frame. Each text is copied as four bytes, the fourth overwritten by the next text.
   const std::size_t prefix = out.size();
-  out.resize(prefix + 3 * frameLength);
+  out.resize(prefix + 3 * frameLength + 1);
   char* text = out.data() + prefix;
   for (std::size_t j = 1; j <= frameLength; ++j) {
-    const std::uint8_t byte = frameBytes[j];
-    *text++ = kDigits[byte >> 4];
-    *text++ = kDigits[byte & 0x0F];
-    *text++ = ' ';
+    std::memcpy(text, kByteTexts[frameBytes[j]].data(), 4);
+    text += 3;
   }
+  out.pop_back();
 }
 
 }  // namespace quorvane
