@@ -109,7 +109,9 @@ class DecodeRun {
         if (parallel_) {
           parallel_->AddCsvRow(record);
         } else {
-          csv_.Append(CsvRecordLine(record, decimalMark_));
+          csvLine_.clear();
+          AppendCsvRecordLine(csvLine_, record.RxTime, record.Values, decimalMark_);
+          csv_.Append(csvLine_);
         }
       }
     };
@@ -232,6 +234,7 @@ class DecodeRun {
   StreamedOutput csv_;
   StreamedOutput kss_;
   std::vector<std::uint8_t> kssChunk_;
+  std::string csvLine_;  // one row at a time without a pool, its buffer kept from row to row
   // Declared after the outputs it writes to, so that it stops before they close.
   std::unique_ptr<ParallelOutputWriter> parallel_;
 };
