@@ -31,7 +31,10 @@ constexpr double kRowHalfWidth = 0.5;
 }  // namespace
 
 ChannelChart::ChannelChart(QWidget* parent)
-    : QChartView(parent), rowAxis_(new QCategoryAxis), valueAxis_(new QValueAxis) {
+    : QChartView(parent),
+      rowAxis_(new QCategoryAxis),
+      valueAxis_(new QValueAxis),
+      roundedRange_(new QValueAxis(this)) {
   auto* chart = new QChart;
   chart->setFont(WindowFont());
   chart->legend()->setFont(WindowFont());
@@ -229,8 +232,12 @@ void ChannelChart::RenderValueAxis() {
     low -= 1;
     high += 1;
   }
-  valueAxis_->setRange(low, high);
-  valueAxis_->applyNiceNumbers();
+  // The rounding starts from the tick count the axis has: each rounding may change it.
+  roundedRange_->setTickCount(valueAxis_->tickCount());
+  roundedRange_->setRange(low, high);
+  roundedRange_->applyNiceNumbers();
+  valueAxis_->setRange(roundedRange_->min(), roundedRange_->max());
+  valueAxis_->setTickCount(roundedRange_->tickCount());
 }
 
 }  // namespace quorvane::ui
