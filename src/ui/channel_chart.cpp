@@ -236,8 +236,14 @@ void ChannelChart::RenderValueAxis() {
   roundedRange_->setTickCount(valueAxis_->tickCount());
   roundedRange_->setRange(low, high);
   roundedRange_->applyNiceNumbers();
+  // A new tick count leaves the axis to be measured at the chart's next layout; a range
+  // change that finds it so is not laid out at once. Passing through another count makes sure
+  // the count changes, so the chart is laid out once, when it is next shown, and not for every
+  // chart drawn in between.
+  const int ticks = roundedRange_->tickCount();
+  valueAxis_->setTickCount(ticks + 1);
+  valueAxis_->setTickCount(ticks);
   valueAxis_->setRange(roundedRange_->min(), roundedRange_->max());
-  valueAxis_->setTickCount(roundedRange_->tickCount());
 }
 
 }  // namespace quorvane::ui
