@@ -31,10 +31,7 @@ constexpr double kRowHalfWidth = 0.5;
 }  // namespace
 
 ChannelChart::ChannelChart(QWidget* parent)
-    : QChartView(parent),
-      rowAxis_(new QCategoryAxis),
-      valueAxis_(new QValueAxis),
-      roundedRange_(new QValueAxis(this)) {
+    : QChartView(parent), rowAxis_(new QCategoryAxis), valueAxis_(new QValueAxis) {
   auto* chart = new QChart;
   chart->setFont(WindowFont());
   chart->legend()->setFont(WindowFont());
@@ -232,18 +229,8 @@ void ChannelChart::RenderValueAxis() {
     low -= 1;
     high += 1;
   }
-  // The rounding starts from the tick count the axis has: each rounding may change it.
-  roundedRange_->setTickCount(valueAxis_->tickCount());
-  roundedRange_->setRange(low, high);
-  roundedRange_->applyNiceNumbers();
-  // A new tick count leaves the axis to be measured at the chart's next layout; a range
-  // change that finds it so is not laid out at once. Passing through another count makes sure
-  // the count changes, so the chart is laid out once, when it is next shown, and not for every
-  // chart drawn in between.
-  const int ticks = roundedRange_->tickCount();
-  valueAxis_->setTickCount(ticks + 1);
-  valueAxis_->setTickCount(ticks);
-  valueAxis_->setRange(roundedRange_->min(), roundedRange_->max());
+  valueAxis_->setRange(low, high);
+  valueAxis_->applyNiceNumbers();
 }
 
 }  // namespace quorvane::ui

@@ -81,9 +81,6 @@ class ChannelChart : public QChartView {
   std::array<QLineSeries*, kMaxSeries> lines_{};
   QCategoryAxis* rowAxis_;
   QValueAxis* valueAxis_;
-  // Outside the chart: works out the rounded range and tick count that the value axis then
-  // takes in one step. Every range the chart's own axis takes lays the chart out again.
-  QValueAxis* roundedRange_;
   std::pair<double, double> visible_{-0.5, 0.5};
   ChartRowDetails rowDetails_;
   bool groupAsLines_ = false;
