@@ -4,6 +4,7 @@
 // an update of its tooltip (goal for the last three: under 16 ms, one screen frame). Runs
 // offscreen unless a display is asked for.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
 #include <QFile>
@@ -73,20 +74,33 @@ struct BenchWindow {
   }
 };
 
+// Pages touched for the first time cost a fault each, which on a virtual machine can weigh as
+// much as the work itself: the timed part's faults are reported beside the time.
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
 void BM_LoadAndShowFullBatch(benchmark::State& state) {
+  long faults = 0;
   for (auto _ : state) {
     state.PauseTiming();
     BenchWindow bench;
+    const long faultsBefore = MinorFaults();
     state.ResumeTiming();
     bench.window->OpenCaptureFiles({bench.capturePath});
     QApplication::processEvents();
     state.PauseTiming();
+    faults += MinorFaults() - faultsBefore;
     if (RecordCount(bench.window->state(), quorvane::FrameKind::Long) != 1000) {
       state.SkipWithError("the batch did not fill both tables");
     }
     bench.window.reset();
     state.ResumeTiming();
   }
+  state.counters["page_faults"] =
+      benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LoadAndShowFullBatch)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -19,8 +19,8 @@ void BatchModel::StartNewBatch() {
 
 LoaderHooks BatchModel::Hooks() {
   LoaderHooks hooks;
-  hooks.onDumpLine = [this](std::string_view line) {
-    dump_.Add(line);
+  hooks.onDumpFrame = [this](std::span<const std::uint8_t> frameBytes, std::size_t frameLength) {
+    dump_.AddFrame(frameBytes, frameLength);
     PublishSoon();
   };
   hooks.onRecord = [this](FrameKind, int, const TelemetryRecord&) {

@@ -12,7 +12,9 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTimer>
+#include <vector>
 
+#include "capture/frame_intake.h"
 #include "capture_fixtures.h"
 #include "support/frame_builder.h"
 #include "ui/file_choice.h"
@@ -236,6 +238,47 @@ TEST(FrameDumpAppenderTest, StopsAtItsLimitWithOneNote) {
     lines.append(block.text());
   EXPECT_EQ(lines, QStringList({"001 | 01 ", "001 | 02 ", "001 | 03 ", ui::FrameDumpLimitNote(3)}));
 }
+
+// Frames long enough that a block of them goes to the box in several pieces.
+struct DumpPiecesCase {
+  const char* name;
+  int frames;
+  std::size_t lineLimit;
+};
+
+class FrameDumpPiecesTest : public ::testing::TestWithParam<DumpPiecesCase> {};
+
+TEST_P(FrameDumpPiecesTest, BoxHoldsEveryLineOnceInOrder) {
+  const DumpPiecesCase& param = GetParam();
+  QPlainTextEdit box;
+  ui::FrameDumpAppender dump(box, param.lineLimit);
+  QStringList expected;
+  std::vector<std::uint8_t> frameBytes(215);
+  for (int k = 0; k < param.frames; ++k) {
+    // Every frame differs, so a line repeated or lost at a piece boundary shows.
+    for (std::size_t j = 1; j < frameBytes.size(); ++j) {
+      frameBytes[j] = static_cast<std::uint8_t>(k * 31 + static_cast<int>(j));
+    }
+    const std::size_t length = k % 2 == 0 ? 214 : 97;
+    dump.AddFrame(frameBytes, length);
+    if (static_cast<std::size_t>(expected.size()) < param.lineLimit) {
+      expected.append(QString::fromStdString(FormatDumpLine(frameBytes, length)));
+    } else if (static_cast<std::size_t>(expected.size()) == param.lineLimit) {
+      expected.append(ui::FrameDumpLimitNote(param.lineLimit));
+    }
+  }
+  dump.Flush();
+
+  EXPECT_EQ(box.toPlainText(), expected.join(QLatin1Char('\n')));
+  EXPECT_EQ(dump.LinesShown(), static_cast<std::size_t>(expected.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CaptureLoad, FrameDumpPiecesTest,
+    ::testing::Values(DumpPiecesCase{"OnePiece", 3, ui::kFrameDumpLineLimit},
+                      DumpPiecesCase{"ManyPieces", 400, ui::kFrameDumpLineLimit},
+                      DumpPiecesCase{"LimitAfterSeveralPieces", 400, 250}),
+    [](const ::testing::TestParamInfo<DumpPiecesCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace quorvane::testing
