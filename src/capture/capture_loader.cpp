@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,14 +23,23 @@ CaptureFileLoad::CaptureFileLoad(SharedState& state, const std::string& path,
     return;
   }
   struct stat info {};
+  std::size_t blockSize = kCaptureReadBlock;
   if (fstat(fileno(file_), &info) == 0) {
     if (S_ISDIR(info.st_mode)) {
       Fail(EISDIR);
       return;
     }
-    if (S_ISREG(info.st_mode)) totalBytes_ = static_cast<std::uint64_t>(info.st_size);
+    if (S_ISREG(info.st_mode)) {
+      const auto size = static_cast<std::uint64_t>(info.st_size);
+      totalBytes_ = size;
+      // A small file gets a block just larger than itself: a whole block would be cleared and
+      // touched for nothing. A file that grows meanwhile is read on in whole blocks.
+      if (size < kCaptureReadBlock) {
+        blockSize = std::max(static_cast<std::size_t>(size) + 1, kFormatProbeBytes);
+      }
+    }
   }
-  block_.resize(kCaptureReadBlock);
+  block_.resize(blockSize);
   // The start of the file is read ahead once and becomes the start of the first block, so a
   // pipe is read as well as a file.
   errno = 0;
@@ -85,7 +95,10 @@ void CaptureFileLoad::ReadBlock() {
   } else {
     deframer_.Feed(bytes);
   }
-  if (bytes.size() == block_.size()) return;
+  if (bytes.size() == block_.size()) {
+    if (block_.size() < kCaptureReadBlock) block_.resize(kCaptureReadBlock);
+    return;
+  }
   // A read error after some blocks keeps what those blocks gave.
   if (std::ferror(file_)) {
     if (!intake_.Stopped()) Fail(error);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 
 #include "support/frame_builder.h"
@@ -265,6 +266,36 @@ TEST(CaptureLoader, StreamedReadingGivesTheSameRecordsAndDump) {
   EXPECT_EQ(whole, streamed);
   EXPECT_EQ(records, a.LongCount);
   EXPECT_GT(records, 10000);
+}
+
+// A small file gets a small read block; when it grows after it was opened (a recording still
+// being written), the rest is read as well.
+TEST(CaptureLoader, FileThatGrowsAfterOpeningIsReadWhole) {
+  const Bytes unit = Capture({FrameChunk::Long().bytes()});
+  // Longer than what is read ahead to tell the format, shorter than a whole block.
+  Bytes start;
+  while (start.size() < 2 * kFormatProbeBytes) start.insert(start.end(), unit.begin(), unit.end());
+  ASSERT_LT(start.size(), kCaptureReadBlock);
+  const auto path = testing::WriteTempFile("growing.kss", start);
+  SharedState state(0);
+  StartBatch(state);
+  CaptureFileLoad load(state, path, {});
+  ASSERT_EQ(load.TotalBytes(), start.size());
+
+  Bytes more;
+  while (more.size() < 2 * kCaptureReadBlock) more.insert(more.end(), unit.begin(), unit.end());
+  {
+    std::FILE* file = std::fopen(path.c_str(), "ab");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(std::fwrite(more.data(), 1, more.size(), file), more.size());
+    std::fclose(file);
+  }
+  while (load.Step()) {
+  }
+  const LoadOutcome outcome = load.Finish();
+  EXPECT_TRUE(outcome.ok());
+  EXPECT_EQ(outcome.bytesRead, start.size() + more.size());
+  EXPECT_EQ(state.LongCount, static_cast<int>((start.size() + more.size()) / unit.size()));
 }
 
 TEST(CaptureLoader, MissingFileIsReportedAndNotCreated) {
