@@ -3,9 +3,11 @@
 #include <QApplication>
 
 #include "ui/application_identity.h"
+#include "ui/freed_memory_reuse.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
+  quorvane::ui::KeepFreedMemoryForReuse();
   QApplication app(argc, argv);
   quorvane::ui::SetApplicationIdentity();
 
