@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <iterator>
 
 #include "telemetry/byte_readers.h"
 #include "telemetry/frame_layout.h"
@@ -45,6 +46,16 @@ template <FieldReader Reader>
 void ReadRowInBuffer(const std::uint8_t* bytes, std::size_t stride, int count, double* out) {
   for (int k = 0; k < count; ++k, bytes += stride) out[k] = ReadFieldInBuffer<Reader>(bytes);
 }
+
+// The row readers by FieldReader, in the order of its values. Flag bytes fill eight channels
+// each and are read apart.
+using RowReader = void (*)(const std::uint8_t* bytes, std::size_t stride, int count, double* out);
+constexpr RowReader kRowReaders[] = {
+    ReadRowInBuffer<FieldReader::Byte>,      ReadRowInBuffer<FieldReader::U16>,
+    ReadRowInBuffer<FieldReader::S32Scaled>, ReadRowInBuffer<FieldReader::U32>,
+    ReadRowInBuffer<FieldReader::F32>,       ReadRowInBuffer<FieldReader::S8>,
+    ReadRowInBuffer<FieldReader::FlagByte>};
+static_assert(static_cast<std::size_t>(FieldReader::FlagByte) == std::size(kRowReaders) - 1);
 
 // A field that would reach past the buffer.
 double ReadFieldAtEdge(std::span<const std::uint8_t> frame, FieldReader reader, int position) {
@@ -105,29 +116,7 @@ void FillChannels(std::span<const std::uint8_t> frame, FrameKind kind, Telemetry
       }
       continue;
     }
-    const std::uint8_t* const bytes = frame.data() + first;
-    switch (row.reader) {
-      case FieldReader::Byte:
-        ReadRowInBuffer<FieldReader::Byte>(bytes, stride, row.count, out);
-        break;
-      case FieldReader::U16:
-        ReadRowInBuffer<FieldReader::U16>(bytes, stride, row.count, out);
-        break;
-      case FieldReader::S32Scaled:
-        ReadRowInBuffer<FieldReader::S32Scaled>(bytes, stride, row.count, out);
-        break;
-      case FieldReader::U32:
-        ReadRowInBuffer<FieldReader::U32>(bytes, stride, row.count, out);
-        break;
-      case FieldReader::F32:
-        ReadRowInBuffer<FieldReader::F32>(bytes, stride, row.count, out);
-        break;
-      case FieldReader::S8:
-        ReadRowInBuffer<FieldReader::S8>(bytes, stride, row.count, out);
-        break;
-      case FieldReader::FlagByte:
-        break;
-    }
+    kRowReaders[static_cast<std::size_t>(row.reader)](frame.data() + first, stride, row.count, out);
   }
 }
 
