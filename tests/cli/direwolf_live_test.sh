@@ -33,11 +33,13 @@ recorded_all() { same_size "$work/live.kss" "$capture"; }
 # Dire Wolf reads its audio from a pipe that stays open until the decoder has everything, so it
 # neither exits early nor sends frames before the decoder is connected.
 mkfifo "$work/audio"
+# Ports below the range the system hands out to outgoing connections, so that tests running
+# beside this one do not take it; the AGW port is not needed and stays closed.
 port=
 for _ in 1 2 3 4 5; do
-  candidate=$((20000 + RANDOM % 30000))
-  printf 'ADEVICE stdin null\nARATE 48000\nACHANNELS 1\nCHANNEL 0\nMODEM 9600\nKISSPORT %d\nAGWPORT %d\n' \
-    "$candidate" "$((candidate + 1))" >"$work/direwolf.conf"
+  candidate=$((20000 + RANDOM % 12000))
+  printf 'ADEVICE stdin null\nARATE 48000\nACHANNELS 1\nCHANNEL 0\nMODEM 9600\nKISSPORT %d\nAGWPORT 0\n' \
+    "$candidate" >"$work/direwolf.conf"
   exec 3<>"$work/audio"
   direwolf -c "$work/direwolf.conf" -t 0 -q hd - <"$work/audio" >"$work/direwolf.log" 2>&1 &
   direwolf_pid=$!
@@ -52,7 +54,11 @@ done
 "$decoder" --tnc "127.0.0.1:$port" --csv "$work/live.csv" --dump "$work/live.dump" \
   --record-capture "$work/live.kss" --duration 120 2>"$work/live.err" &
 decoder_pid=$!
-wait_for 50 connected || { echo "FAIL: the decoder did not connect"; cat "$work/live.err"; exit 1; }
+wait_for 50 connected || {
+  echo "FAIL: the decoder did not connect"
+  cat "$work/live.err" "$work/direwolf.log"
+  exit 1
+}
 
 cat "$work/pass.raw" >&3
 wait_for 600 recorded_all || echo "FAIL: the recording did not grow to the capture's size"
