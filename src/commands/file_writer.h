@@ -23,8 +23,8 @@ struct WriteResult {
 // node itself. The temporary file has an unpredictable name, is created exclusively and readable
 // only by its owner until it takes the mode, owner and group of the file it replaces (or the
 // mode a new file gets); it is synced before the rename, a long file in steps while it is
-// written so that the last sync is short. A registry, when given, knows the
-// temporary file while it exists so that a signal handler can remove it.
+// written so that the last sync is short. A registry, when given, knows the temporary file while
+// it exists so that a signal handler can remove it.
 class ReplacingFile {
  public:
   ReplacingFile() = default;
