@@ -4,6 +4,7 @@
 #include <array>
 
 #include "telemetry/channel_catalogue.h"
+#include "telemetry/fixed2_writers.h"
 #include "telemetry/frame_layout.h"
 #include "telemetry/value_text.h"
 

@@ -33,11 +33,10 @@ recorded_all() { same_size "$work/live.kss" "$capture"; }
 # Dire Wolf reads its audio from a pipe that stays open until the decoder has everything, so it
 # neither exits early nor sends frames before the decoder is connected.
 mkfifo "$work/audio"
-# Ports below the range the system hands out to outgoing connections, so that tests running
-# beside this one do not take it; the AGW port is not needed and stays closed.
+# The AGW port is not needed and stays closed.
 port=
 for _ in 1 2 3 4 5; do
-  candidate=$((20000 + RANDOM % 12000))
+  candidate=$(candidate_port)
   printf 'ADEVICE stdin null\nARATE 48000\nACHANNELS 1\nCHANNEL 0\nMODEM 9600\nKISSPORT %d\nAGWPORT 0\n' \
     "$candidate" >"$work/direwolf.conf"
   exec 3<>"$work/audio"

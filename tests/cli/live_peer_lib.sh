@@ -16,6 +16,10 @@ wait_for() {
   return 1
 }
 
+# candidate_port: a port to try listening on, below the range the system hands out to outgoing
+# connections, so that tests running beside this one do not take it meanwhile.
+candidate_port() { echo $((20000 + RANDOM % 12000)); }
+
 # same_size A B: both files exist with the same size.
 same_size() { [ -e "$1" ] && [ "$(stat -c %s "$1")" = "$(stat -c %s "$2")" ]; }
 

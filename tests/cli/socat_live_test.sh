@@ -25,7 +25,7 @@ recorded_all() { same_size "$work/live.kss" "$capture"; }
 # A free port: socat gives up at once when the port is taken, so try a few.
 port=
 for _ in 1 2 3 4 5; do
-  candidate=$((20000 + RANDOM % 30000))
+  candidate=$(candidate_port)
   socat -d -d -u "FILE:$capture" "TCP-LISTEN:$candidate,reuseaddr,bind=127.0.0.1" \
     2>"$work/socat.log" &
   socat_pid=$!
