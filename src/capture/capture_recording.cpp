@@ -62,7 +62,14 @@ bool CaptureRecording::Open(const std::string& path, bool mayUseExistingDevice) 
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd_ < 0 && errno == EEXIST && mayUseExistingDevice) {
     struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+      // Each chunk must reach the recording before the next is read, and a reader at the other
+      // end could hold that up for as long as it likes.
+      reason_ = "a recording must be a file or a device, not a FIFO or socket";
+      return false;
+    }
+    if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
       fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     } else {
       errno = EEXIST;

@@ -26,8 +26,9 @@ class CaptureRecording {
   // Creates RecordingFileName(start) in `folder`. When that name is taken (two starts within
   // one second) the name gets a suffix: "rx-20181209-134507-2.kss", "-3", ... up to "-99".
   bool CreateInFolder(const std::string& folder, std::chrono::sys_seconds start);
-  // Creates `path`, which must not exist yet. A device or pipe (such as /dev/null) is written
-  // as it is, since there is no file in it to replace.
+  // Creates `path`, which must not exist yet. A device (such as /dev/null) is written as it is,
+  // since there is no file in it to replace; a FIFO or socket is refused, since its reader could
+  // hold every write up.
   bool CreateFile(const std::string& path);
 
   // Writes one chunk; false once the recording has failed or was never opened.

@@ -3,21 +3,21 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
-#include "cli/output_collision.h"
 #include "cli/live_decode_run.h"
+#include "cli/output_collision.h"
 #include "cli/output_target.h"
-#include "cli/progress_meter.h"
 #include "cli/parallel_output_writer.h"
+#include "cli/program_message.h"
+#include "cli/progress_meter.h"
 #include "cli/run_summary.h"
 #include "cli/screen_values.h"
-#include "cli/terminal_text.h"
 #include "commands/csv_table.h"
 #include "commands/telemetry_report.h"
 #include "telemetry/shared_state.h"
@@ -90,9 +90,7 @@ class DecodeRun {
         parallel_->AddDumpFrame(frameBytes, length);
       };
     } else if (dump_.IsOpen()) {
-      hooks.onDumpLine = [this](std::string_view line) {
-        dump_.AppendLine(line);
-      };
+      hooks.onDumpLine = [this](std::string_view line) { dump_.AppendLine(line); };
     }
     if (kss_.IsOpen()) {
       hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
@@ -213,13 +211,7 @@ class DecodeRun {
     Message("Cannot write \"" + path + "\": " + reason + ".");
   }
 
-  // File names and reasons may carry bytes from anywhere; none reaches the terminal as a control.
-  void Message(const std::string& text) {
-    std::fputs(kProgramName.data(), messages_);
-    std::fputs(": ", messages_);
-    std::fputs(TerminalSafeText(text).c_str(), messages_);
-    std::fputc('\n', messages_);
-  }
+  void Message(const std::string& text) { PrintMessage(messages_, text); }
 
   const DecodeOptions& options_;
   const char decimalMark_;
@@ -243,7 +235,7 @@ class DecodeRun {
 
 int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages,
               TemporaryFileRegistry* temporaries) {
-  if (!options.tncHost.empty()) return RunLiveDecode(options, decimalMark, messages);
+  if (!options.tncHost.empty()) return RunLiveDecode(options, decimalMark, messages, temporaries);
   return DecodeRun(options, decimalMark, messages, temporaries).Run();
 }
 

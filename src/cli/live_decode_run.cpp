@@ -11,6 +11,7 @@
 #include "capture/reception_status.h"
 #include "cli/decode_run.h"
 #include "cli/output_target.h"
+#include "cli/program_message.h"
 #include "cli/run_summary.h"
 #include "cli/stop_signals.h"
 #include "cli/tnc_connection.h"
@@ -156,7 +157,7 @@ class LiveDecodeRun {
   }
 
   bool Open(StreamedOutput& output, const std::string& path) {
-    const WriteResult opened = output.Open(path);
+    const WriteResult opened = output.Open(path, controls_.temporaries, OutputPacing::NeverWait);
     if (!opened.ok) Message("Cannot write \"" + path + "\": " + opened.reason + ".");
     return opened.ok;
   }
@@ -176,9 +177,7 @@ class LiveDecodeRun {
   LoaderHooks Hooks() {
     LoaderHooks hooks;
     if (dump_.IsOpen()) {
-      hooks.onDumpLine = [this](std::string_view line) {
-        dump_.AppendLine(line);
-      };
+      hooks.onDumpLine = [this](std::string_view line) { dump_.AppendLine(line); };
     }
     hooks.onRecord = [this](FrameKind kind, int, const TelemetryRecord& record) {
       summary_.NoteRecord(record.RxTime);
@@ -198,10 +197,7 @@ class LiveDecodeRun {
             ", recorded in \"" + recording_.path() + "\"");
   }
 
-  void Message(const std::string& text) {
-    std::fprintf(messages_, "%s: %s\n", kProgramName.data(), text.c_str());
-    std::fflush(messages_);
-  }
+  void Message(const std::string& text) { PrintMessage(messages_, text); }
 
   const DecodeOptions& options_;
   const char decimalMark_;
@@ -224,10 +220,12 @@ int RunLiveDecode(const DecodeOptions& options, char decimalMark, std::FILE* mes
   return LiveDecodeRun(options, decimalMark, messages, controls).Run();
 }
 
-int RunLiveDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages) {
+int RunLiveDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages,
+                  TemporaryFileRegistry* temporaries) {
   const StopSignals stopSignals;
   LiveRunControls controls;
   controls.stopFd = stopSignals.fd();
+  controls.temporaries = temporaries;
   return RunLiveDecode(options, decimalMark, messages, controls);
 }
 

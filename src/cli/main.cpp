@@ -6,6 +6,7 @@
 #include "cli/decode_options.h"
 #include "cli/decode_run.h"
 #include "cli/interrupt_cleanup.h"
+#include "cli/program_message.h"
 #include "cli/standard_descriptors.h"
 
 int main(int argc, char** argv) {
@@ -16,8 +17,8 @@ int main(int argc, char** argv) {
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
 
   if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    std::fprintf(stderr, "%s: %s\n%s", kProgramName.data(), error->message.c_str(),
-                 UsageText().c_str());
+    PrintMessage(stderr, error->message);
+    std::fputs(UsageText().c_str(), stderr);
     return kExitUsage;
   }
   if (const auto* request = std::get_if<InfoRequest>(&parsed)) {

@@ -1,10 +1,13 @@
 #include "cli/output_target.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "cli/decode_options.h"
+#include "commands/in_place_output.h"
 
 namespace quorvane::cli {
 namespace {
@@ -14,7 +17,32 @@ constexpr std::size_t kStreamBufferSize = 1 << 20;
 // Pieces this large cost few system calls by themselves.
 constexpr std::size_t kDirectWriteSize = 64 << 10;
 
-WriteResult Failure(int error) { return WriteResult{false, std::strerror(error ? error : EIO)}; }
+// What a reader that stalls may leave waiting before pieces are dropped, and how long the end of
+// a run waits for it to take what is queued.
+constexpr std::size_t kQueueBytes = 4 << 20;
+constexpr auto kDrainTime = std::chrono::seconds(1);
+
+WriteResult Failure(int error) {
+  // A FIFO opened without waiting, or a socket, with no one at the other end.
+  if (error == ENXIO) return WriteResult{false, "no process is reading from it"};
+  return WriteResult{false, std::strerror(error ? error : EIO)};
+}
+
+std::string LinesText(long long lines) {
+  return std::to_string(lines) + (lines == 1 ? " line" : " lines");
+}
+
+WriteResult QueuedOutcome(const QueuedDescriptorWriter::Outcome& outcome) {
+  if (outcome.complete()) return {};
+  if (outcome.error != 0) {
+    WriteResult failure = Failure(outcome.error);
+    failure.reason += " (" + LinesText(outcome.droppedLines) + " not written)";
+    return failure;
+  }
+  return WriteResult{false, LinesText(outcome.droppedLines) + " (" +
+                                std::to_string(outcome.droppedBytes) +
+                                " bytes) were dropped because the reader did not keep up"};
+}
 
 }  // namespace
 
@@ -27,11 +55,25 @@ WriteResult WriteWholeOutput(const std::string& path, std::string_view bytes,
   return output.Finish();
 }
 
-WriteResult StreamedOutput::Open(const std::string& path, TemporaryFileRegistry* temporaries) {
-  toStandardOutput_ = path == kStandardOutput;
+WriteResult StreamedOutput::Open(const std::string& path, TemporaryFileRegistry* temporaries,
+                                 OutputPacing pacing) {
+  toStandardOutput_ = path == kStandardOutput && pacing == OutputPacing::MayWait;
   stdoutError_ = 0;
+  queued_.reset();
   buffer_.reserve(kStreamBufferSize + kStreamBufferSize / 4);
   if (toStandardOutput_) return {};
+  if (pacing == OutputPacing::NeverWait) {
+    if (path == kStandardOutput) {
+      std::fflush(stdout);
+      queued_ = std::make_unique<QueuedDescriptorWriter>(STDOUT_FILENO, false, kQueueBytes);
+      return {};
+    }
+    if (const auto inPlace = OpenInPlaceOutput(path, FifoReader::MustBeThere)) {
+      if (inPlace->fd < 0) return Failure(inPlace->error);
+      queued_ = std::make_unique<QueuedDescriptorWriter>(inPlace->fd, true, kQueueBytes);
+      return {};
+    }
+  }
   return file_.Open(path, temporaries);
 }
 
@@ -54,7 +96,9 @@ void StreamedOutput::FlushBuffer() {
 }
 
 void StreamedOutput::WriteOut(std::string_view bytes) {
-  if (toStandardOutput_) {
+  if (queued_) {
+    queued_->Append(bytes);
+  } else if (toStandardOutput_) {
     errno = 0;
     if (stdoutError_ == 0 && std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()) {
       stdoutError_ = errno ? errno : EIO;
@@ -67,6 +111,7 @@ void StreamedOutput::WriteOut(std::string_view bytes) {
 void StreamedOutput::Flush() {
   if (!IsOpen()) return;
   FlushBuffer();
+  if (queued_) return;
   if (!toStandardOutput_) {
     file_.Flush();
     return;
@@ -78,6 +123,11 @@ void StreamedOutput::Flush() {
 WriteResult StreamedOutput::Finish() {
   if (!IsOpen()) return Failure(EBADF);
   FlushBuffer();
+  if (queued_) {
+    const auto outcome = queued_->Finish(std::chrono::steady_clock::now() + kDrainTime);
+    queued_.reset();
+    return QueuedOutcome(outcome);
+  }
   if (!toStandardOutput_) return file_.Commit();
   toStandardOutput_ = false;
   errno = 0;

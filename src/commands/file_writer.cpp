@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "commands/in_place_output.h"
+
 namespace quorvane {
 namespace {
 
@@ -82,6 +84,18 @@ WriteResult ReplacingFile::Open(const std::string& path, TemporaryFileRegistry* 
   written_ = 0;
   syncRequestedAt_ = 0;
   registry_ = registry;
+  if (const auto inPlace = OpenInPlaceOutput(path, FifoReader::WaitForOne)) {
+    temporary_.clear();
+    target_ = path;
+    if (inPlace->fd < 0) return Failure(inPlace->error);
+    file_ = ::fdopen(inPlace->fd, "wb");
+    if (!file_) {
+      const int fdopenError = errno;
+      ::close(inPlace->fd);
+      return Failure(fdopenError);
+    }
+    return {};
+  }
   std::error_code error;
   fs::path target = path;
   if (fs::is_symlink(fs::symlink_status(target, error)))
@@ -90,12 +104,6 @@ WriteResult ReplacingFile::Open(const std::string& path, TemporaryFileRegistry* 
 
   struct stat replaced {};
   const bool exists = ::stat(target_.c_str(), &replaced) == 0;
-  if (exists && !S_ISREG(replaced.st_mode)) {
-    temporary_.clear();
-    errno = 0;
-    file_ = std::fopen(target_.c_str(), "wb");
-    return file_ ? WriteResult{} : Failure(errno);
-  }
 
   std::string name = target_ + ".tmpXXXXXX";
   int descriptor = -1;

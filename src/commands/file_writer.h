@@ -18,13 +18,14 @@ struct WriteResult {
 
 // A file written in pieces that takes the place of `path` only when committed: the bytes go
 // to a temporary file beside it, renamed over `path` at the end, so a failed or abandoned
-// write never leaves a half-written file under the final name. A link is followed; a device
-// or pipe (such as /dev/null) is written in place, since renaming over it would replace the
-// node itself. The temporary file has an unpredictable name, is created exclusively and readable
-// only by its owner until it takes the mode, owner and group of the file it replaces (or the
-// mode a new file gets); it is synced before the rename, a long file in steps while it is
-// written so that the last sync is short. A registry, when given, knows the temporary file while
-// it exists so that a signal handler can remove it.
+// write never leaves a half-written file under the final name. A link is followed; a name of a
+// descriptor (/dev/stdout), a device, a FIFO or a socket is written in place, since renaming
+// over it would replace the node itself or the file the descriptor writes to. The temporary file
+// has an unpredictable name, is created exclusively and readable only by its owner until it takes
+// the mode, owner and group of the file it replaces (or the mode a new file gets); it is synced
+// before the rename, a long file in steps while it is written so that the last sync is short. A
+// registry, when given, knows the temporary file while it exists so that a signal handler can
+// remove it.
 class ReplacingFile {
  public:
   ReplacingFile() = default;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "cli_harness.h"
@@ -65,6 +66,11 @@ class RunningDecoder {
   }
 
   bool StillRunning() { return ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+  // The reader of standard output goes away.
+  void CloseOutput() {
+    if (out_ >= 0) ::close(out_);
+    out_ = -1;
+  }
   void Signal(int signal) { ::kill(pid_, signal); }
 
   // Waits up to 5 s for the end; the exit status, or -1 when it did not end by exit.
@@ -147,6 +153,123 @@ TEST_F(CliTest, UnknownHostEndsTheRunNamingHostPortAndReason) {
       << run.err;
   EXPECT_FALSE(Exists("never.kss"));
 }
+
+// Sizes of a file, polled until it reaches `bytes` or 10 s have passed.
+bool WaitForFileSize(const std::string& path, std::uintmax_t bytes) {
+  const auto giveUp = Clock::now() + std::chrono::seconds(10);
+  std::error_code error;
+  while (Clock::now() < giveUp) {
+    if (std::filesystem::file_size(path, error) >= bytes && !error) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+Bytes RepeatedSample(int copies) {
+  const Bytes one = SampleBytes();
+  Bytes many;
+  for (int copy = 0; copy < copies; ++copy) many.insert(many.end(), one.begin(), one.end());
+  return many;
+}
+
+// Nobody reads standard output: the dump fills the pipe and the queue behind it, and the run
+// still ends at the signal, reading its TNC all along and saying what it dropped.
+TEST_F(CliTest, StalledReaderOfStandardOutputNeitherBlocksTheLinkNorTheEnd) {
+  const int copies = 40;
+  const TestTnc tnc({{{{RepeatedSample(copies)}}}});
+  RunningDecoder decoder(
+      {"--tnc", Tnc(tnc.port()), "--dump", "-", "--record-capture", PathOf("pass.kss")},
+      PathOf("err.txt"));
+  // The recording grows only while the link is read.
+  ASSERT_TRUE(WaitForFileSize(PathOf("pass.kss"), copies * (SampleBytes().size() - 1)))
+      << Read("err.txt");
+  const auto signalled = Clock::now();
+  decoder.Signal(SIGTERM);
+  EXPECT_EQ(decoder.Wait(), 1) << Read("err.txt");
+  EXPECT_LT(Clock::now() - signalled, std::chrono::seconds(3));
+  EXPECT_NE(Read("err.txt").find("Cannot write \"-\": "), std::string::npos) << Read("err.txt");
+  EXPECT_NE(Read("err.txt").find("dropped because the reader did not keep up"), std::string::npos)
+      << Read("err.txt");
+  EXPECT_NE(Read("err.txt").find("received " + std::to_string(copies * 368) + " frames"),
+            std::string::npos)
+      << Read("err.txt");
+}
+
+struct FifoCase {
+  const char* name;
+  const char* option;
+  const char* message;
+};
+
+void PrintTo(const FifoCase& fifo, std::ostream* out) { *out << fifo.name; }
+
+class LiveFifoTest : public CliTest, public ::testing::WithParamInterface<FifoCase> {};
+
+// A FIFO that nobody reads would hold the run in its open for ever.
+TEST_P(LiveFifoTest, WithoutAReaderEndsTheRunAtOnceNamingIt) {
+  const TestTnc tnc({});
+  ASSERT_EQ(::mkfifo(PathOf("fifo").c_str(), 0600), 0);
+  std::vector<std::string> arguments = {"--tnc", Tnc(tnc.port()), GetParam().option,
+                                        PathOf("fifo")};
+  if (std::string(GetParam().option) != "--record-capture") {
+    arguments.insert(arguments.end(), {"--record-capture", PathOf("pass.kss")});
+  }
+  RunningDecoder decoder(arguments, PathOf("err.txt"));
+  EXPECT_EQ(decoder.Wait(), 1) << Read("err.txt");
+  EXPECT_NE(Read("err.txt").find("\"" + PathOf("fifo") + "\": " + GetParam().message),
+            std::string::npos)
+      << Read("err.txt");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, LiveFifoTest,
+    ::testing::Values(FifoCase{"Csv", "--csv", "no process is reading from it"},
+                      FifoCase{"Dump", "--dump", "no process is reading from it"},
+                      FifoCase{"Recording", "--record-capture",
+                               "a recording must be a file or a device, not a FIFO or socket"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The live outputs are written through temporary files too, and a signal that ends the process
+// at once removes them, as it does in a run over files.
+struct LiveSignalCase {
+  const char* name;
+  int signal;  // 0: the reader of standard output goes away
+  const char* message;
+};
+
+void PrintTo(const LiveSignalCase& signal, std::ostream* out) { *out << signal.name; }
+
+class LiveSignalTest : public CliTest, public ::testing::WithParamInterface<LiveSignalCase> {};
+
+TEST_P(LiveSignalTest, RemovesTheTemporaryOutputsAndSaysSo) {
+  const TestTnc tnc({{{{RepeatedSample(50), 4000, std::chrono::milliseconds(2)}}}});
+  RunningDecoder decoder({"--tnc", Tnc(tnc.port()), "--csv", "-", "--dump", PathOf("pass.dump"),
+                          "--record-capture", PathOf("pass.kss")},
+                         PathOf("err.txt"));
+  ASSERT_NE(decoder.ReadLines(2), "") << Read("err.txt");
+  bool temporaryExists = false;
+  for (const auto& name : DirectoryEntries()) {
+    temporaryExists |= name.rfind("pass.dump.tmp", 0) == 0;
+  }
+  EXPECT_TRUE(temporaryExists) << "the dump is written through a temporary file";
+
+  const int signal = GetParam().signal == 0 ? SIGPIPE : GetParam().signal;
+  if (GetParam().signal == 0) {
+    decoder.CloseOutput();
+  } else {
+    decoder.Signal(signal);
+  }
+  EXPECT_EQ(decoder.Wait(), 128 + signal) << Read("err.txt");
+  EXPECT_NE(Read("err.txt").find(GetParam().message), std::string::npos) << Read("err.txt");
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"err.txt", "pass.kss"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, LiveSignalTest,
+    ::testing::Values(
+        LiveSignalCase{"Hup", SIGHUP, "hung up (SIGHUP); unfinished output files were removed"},
+        LiveSignalCase{"PipeClosed", 0, "(SIGPIPE); unfinished output files were removed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct LiveUsageCase {
   const char* name;

@@ -26,6 +26,12 @@ TEST_P(UsageErrorTest, ExitsWithTwoAndUsageAndWritesNothing) {
   EXPECT_NE(run.err.find(GetParam().messagePart), std::string::npos) << run.err;
   EXPECT_EQ(run.out, "");
   EXPECT_FALSE(Exists("out.csv"));
+  // Arguments may come from a glob over hostile names: none reaches the terminal as a control.
+  for (const char c : run.err) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(byte == '\n' || (byte >= 0x20 && byte != 0x7F && (byte < 0x80 || byte > 0x9F)))
+        << "control byte " << static_cast<int>(byte) << " in: " << run.err;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,7 +52,17 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LimitPastTenMillion",
                   {"--max-records", "10000001", "--csv", "OUT", "CAP"},
                   "--max-records takes a count from 0 to 10000000"},
-        UsageCase{"QuietTakesNoValue", {"--quiet=yes", "--csv", "OUT", "CAP"}, "--quiet"}),
+        UsageCase{"QuietTakesNoValue", {"--quiet=yes", "--csv", "OUT", "CAP"}, "--quiet"},
+        UsageCase{"UnknownOptionWithEscape", {"--\x1b[2J", "CAP"}, "unknown option --\\x1B[2J"},
+        UsageCase{"RecordWithTitleSequence",
+                  {"--record", "\x1b]0;owned\x07", "--csv", "OUT", "CAP"},
+                  "not \\x1B]0;owned\\x07"},
+        UsageCase{"InputWithC1Control",
+                  {"--input",
+                   "\x9b"
+                   "2J",
+                   "CAP"},
+                  "not \\x9B2J"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InfoOptionTest, VersionPrintsTheVersionLine) {

@@ -1,10 +1,14 @@
 #include "commands/file_writer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,6 +57,57 @@ TEST_F(FileWriterTest, FollowsALinkAndWritesDevicesInPlace) {
 
   EXPECT_TRUE(WriteFileReplacing("/dev/null", "discarded").ok);
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
+}
+
+// A name of one of the process's descriptors is that descriptor, not the file it has open: the
+// bytes go on from where the descriptor is, and the file stays the same file.
+TEST_F(FileWriterTest, DescriptorNamesAreWrittenThroughTheDescriptor) {
+  const fs::path log = dir_ / "run.log";
+  ASSERT_TRUE(WriteFileReplacing(log.string(), "earlier\n").ok);
+  struct stat before {};
+  ASSERT_EQ(::stat(log.c_str(), &before), 0);
+  const int fd = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  for (const std::string name :
+       {"/proc/self/fd/" + std::to_string(fd), "/dev/fd/" + std::to_string(fd)}) {
+    EXPECT_TRUE(WriteFileReplacing(name, name + "\n").ok) << name;
+  }
+  ::close(fd);
+  EXPECT_EQ(Read(log), "earlier\n/proc/self/fd/" + std::to_string(fd) + "\n/dev/fd/" +
+                           std::to_string(fd) + "\n");
+  struct stat after {};
+  ASSERT_EQ(::stat(log.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+
+  EXPECT_FALSE(WriteFileReplacing("/dev/fd/" + std::to_string(fd), "x").ok)
+      << "a closed descriptor is no output";
+}
+
+TEST_F(FileWriterTest, UnixSocketIsConnectedToAndWritten) {
+  const fs::path socketPath = dir_ / "out.sock";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 1), 0);
+
+  ASSERT_TRUE(WriteFileReplacing(socketPath.string(), "over the socket").ok);
+  const int accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+  ASSERT_GE(accepted, 0);
+  std::string received;
+  char block[256];
+  ssize_t got = 0;
+  while ((got = ::read(accepted, block, sizeof block)) > 0) {
+    received.append(block, static_cast<std::size_t>(got));
+  }
+  ::close(accepted);
+  ::close(listener);
+  EXPECT_EQ(received, "over the socket");
+  EXPECT_TRUE(fs::is_socket(socketPath));
 }
 
 TEST_F(FileWriterTest, ReportsAMissingFolder) {
