@@ -1,10 +1,10 @@
 #include "cli/decode_options.h"
 
 #include <charconv>
-#include <filesystem>
 #include <limits>
 #include <optional>
 
+#include "commands/same_file.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane::cli {
@@ -48,15 +48,6 @@ bool ParseTncAddress(std::string_view text, DecodeOptions& options) {
   options.tncHost = std::string(host);
   options.tncPort = *port;
   return true;
-}
-
-// Whether two paths, existing or not, name the same file.
-bool SameFile(const std::string& first, const std::string& second) {
-  if (first.empty() || second.empty()) return false;
-  namespace fs = std::filesystem;
-  std::error_code ignored;
-  return fs::weakly_canonical(fs::absolute(first, ignored), ignored) ==
-         fs::weakly_canonical(fs::absolute(second, ignored), ignored);
 }
 
 // The options of a live reception and the ones it cannot take.
@@ -142,12 +133,11 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       continue;
     }
 
-    const bool takesValue = option.name == "--csv" || option.name == "--report" ||
-                            option.name == "--dump" || option.name == "--record" ||
-                            option.name == "--max-records" || option.name == "--tnc" ||
-                            option.name == "--record-capture" || option.name == "--duration" ||
-                            option.name == "--threads" ||
-                            option.name == "--input" || option.name == "--to-kss";
+    const bool takesValue =
+        option.name == "--csv" || option.name == "--report" || option.name == "--dump" ||
+        option.name == "--record" || option.name == "--max-records" || option.name == "--tnc" ||
+        option.name == "--record-capture" || option.name == "--duration" ||
+        option.name == "--threads" || option.name == "--input" || option.name == "--to-kss";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {

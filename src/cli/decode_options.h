@@ -5,8 +5,8 @@
 #include <variant>
 #include <vector>
 
-#include "version/quorvane_version.h"
 #include "capture/input_format.h"
+#include "version/quorvane_version.h"
 
 namespace quorvane::cli {
 

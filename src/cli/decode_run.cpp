@@ -8,17 +8,17 @@
 #include <string>
 #include <thread>
 
+#include "capture/batch_session.h"
 #include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
-#include "cli/live_decode_run.h"
 #include "cli/output_collision.h"
 #include "cli/output_target.h"
 #include "cli/parallel_output_writer.h"
 #include "cli/program_message.h"
 #include "cli/progress_meter.h"
 #include "cli/run_summary.h"
-#include "cli/screen_values.h"
 #include "commands/csv_table.h"
+#include "commands/screen_values.h"
 #include "commands/telemetry_report.h"
 #include "telemetry/shared_state.h"
 
@@ -116,22 +116,18 @@ class DecodeRun {
     return hooks;
   }
 
-  // One batch, as the window's open command runs it: the counters start at 0 once, the files
-  // load in order, and the first file that does not load completely ends the batch.
   bool LoadBatch() {
-    StartBatch(state_);
-    const LoaderHooks hooks = Hooks();
+    BatchSession session(state_, Hooks(), options_.inputFormat);
+    session.Start(options_.captures);
     std::optional<ProgressMeter> progress;
     const std::uint64_t total = BatchBytes();
     if (ShouldShowProgress(messages_, options_.quiet, total)) progress.emplace(messages_, total);
     std::uint64_t bytesBefore = 0;
-    for (const std::string& path : options_.captures) {
-      state_.InputPath = path;
-      CaptureFileLoad load(state_, path, hooks, options_.inputFormat);
-      while (load.Step()) {
-        if (progress) progress->Update(bytesBefore + load.BytesRead());
+    while (session.NextCapture()) {
+      while (session.Step()) {
+        if (progress) progress->Update(bytesBefore + session.CurrentLoad().BytesRead());
       }
-      const LoadOutcome outcome = load.Finish();
+      const LoadOutcome outcome = session.FinishCapture();
       bytesBefore += outcome.bytesRead;
       if (progress) progress->Clear();
       summary_.AddFile(outcome);
@@ -142,12 +138,9 @@ class DecodeRun {
           RecordCount(state_, FrameKind::Short) > 0 ? &atPosition_.ShortRecord() : nullptr,
           RecordCount(state_, FrameKind::Long) > 0 ? &atPosition_.LongRecord() : nullptr,
           decimalMark_);
-      if (!outcome.ok()) {
-        Message(DescribeLoadFailure(outcome));
-        return false;
-      }
+      if (!outcome.ok()) Message(DescribeLoadFailure(outcome));
     }
-    return true;
+    return session.AllLoaded();
   }
 
   // The sizes of the captures that are regular files: what the progress line counts towards.
@@ -235,7 +228,6 @@ class DecodeRun {
 
 int RunDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages,
               TemporaryFileRegistry* temporaries) {
-  if (!options.tncHost.empty()) return RunLiveDecode(options, decimalMark, messages, temporaries);
   return DecodeRun(options, decimalMark, messages, temporaries).Run();
 }
 

@@ -3,13 +3,10 @@
 #include <cstdio>
 
 #include "cli/decode_options.h"
+#include "cli/exit_status.h"
 #include "commands/temporary_file_registry.h"
 
 namespace quorvane::cli {
-
-inline constexpr int kExitLoaded = 0;
-inline constexpr int kExitIncomplete = 1;
-inline constexpr int kExitUsage = 2;
 
 // Loads the captures as one batch and writes the outputs that were asked for. Messages and the
 // summary line go to `messages`, and a progress line too when it is a terminal. Returns

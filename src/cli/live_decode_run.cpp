@@ -9,7 +9,7 @@
 #include "capture/capture_recording.h"
 #include "capture/live_feed.h"
 #include "capture/reception_status.h"
-#include "cli/decode_run.h"
+#include "cli/exit_status.h"
 #include "cli/output_target.h"
 #include "cli/program_message.h"
 #include "cli/run_summary.h"

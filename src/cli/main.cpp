@@ -6,6 +6,7 @@
 #include "cli/decode_options.h"
 #include "cli/decode_run.h"
 #include "cli/interrupt_cleanup.h"
+#include "cli/live_decode_run.h"
 #include "cli/program_message.h"
 #include "cli/standard_descriptors.h"
 
@@ -31,6 +32,9 @@ int main(int argc, char** argv) {
   }
   quorvane::TemporaryFileRegistry temporaries;
   const InterruptCleanup cleanup(temporaries);
-  return RunDecode(std::get<DecodeOptions>(parsed), DecimalMarkFromEnvironment(), stderr,
-                   &temporaries);
+  const DecodeOptions& options = std::get<DecodeOptions>(parsed);
+  if (!options.tncHost.empty()) {
+    return RunLiveDecode(options, DecimalMarkFromEnvironment(), stderr, &temporaries);
+  }
+  return RunDecode(options, DecimalMarkFromEnvironment(), stderr, &temporaries);
 }

@@ -1,62 +1,29 @@
 #include "cli/output_collision.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <vector>
+
+#include "commands/same_file.h"
 
 namespace quorvane::cli {
 namespace {
 
-namespace fs = std::filesystem;
-
-// What tells two names of one file apart from names of two files.
-struct FileIdentity {
+// A name and what it is: a file, or standard output.
+struct NamedIdentity {
   std::string shownName;
-  bool exists = false;
-  bool regular = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  std::string resolvedPath;  // empty for standard output
+  FileIdentity file;
 };
 
-FileIdentity IdentityOfStat(FileIdentity identity, int statResult, const struct stat& info) {
-  identity.exists = statResult == 0;
-  if (identity.exists) {
-    identity.regular = S_ISREG(info.st_mode);
-    identity.device = info.st_dev;
-    identity.inode = info.st_ino;
-  }
-  return identity;
-}
-
-FileIdentity IdentityOfPath(const std::string& name) {
-  FileIdentity identity;
-  identity.shownName = name;
-  struct stat info {};
-  identity = IdentityOfStat(identity, ::stat(name.c_str(), &info), info);
-  std::error_code error;
-  const fs::path resolved = fs::weakly_canonical(fs::absolute(name, error), error);
-  identity.resolvedPath = error ? name : resolved.string();
-  return identity;
-}
-
-FileIdentity IdentityOfOutput(const std::string& name) {
-  if (name != kStandardOutput) return IdentityOfPath(name);
-  FileIdentity identity;
-  identity.shownName = name;
-  struct stat info {};
-  return IdentityOfStat(identity, ::fstat(STDOUT_FILENO, &info), info);
-}
-
-bool SameFile(const FileIdentity& a, const FileIdentity& b) {
-  if (a.exists && b.exists && a.device == b.device && a.inode == b.inode) return true;
-  return !a.resolvedPath.empty() && a.resolvedPath == b.resolvedPath;
+NamedIdentity IdentityOfOutput(const std::string& name) {
+  if (name != kStandardOutput) return {name, IdentityOfPath(name)};
+  return {name, IdentityOfDescriptor(STDOUT_FILENO)};
 }
 
 // Outputs written in place into an existing device or pipe destroy nothing.
-bool WrittenInPlace(const FileIdentity& output) { return output.exists && !output.regular; }
+bool WrittenInPlace(const NamedIdentity& output) {
+  return output.file.exists && !output.file.regular;
+}
 
 std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 
@@ -65,7 +32,7 @@ std::string Quoted(const std::string& name) { return "\"" + name + "\""; }
 std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
   struct NamedOutput {
     std::string option;
-    FileIdentity identity;
+    NamedIdentity identity;
   };
   std::vector<NamedOutput> outputs;
   for (const auto& [option, path] :
@@ -83,7 +50,7 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
       const bool bothStandardOutput = output.identity.shownName == kStandardOutput &&
                                       other.identity.shownName == kStandardOutput;
       const bool sameFile = !WrittenInPlace(output.identity) && !WrittenInPlace(other.identity) &&
-                            SameFile(output.identity, other.identity);
+                            SameFile(output.identity.file, other.identity.file);
       if (bothStandardOutput || sameFile) {
         return "the outputs " + Quoted(output.identity.shownName) + " (" + output.option +
                ") and " + Quoted(other.identity.shownName) + " (" + other.option +
@@ -92,7 +59,7 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
     }
     if (WrittenInPlace(output.identity)) continue;
     for (const std::string& capture : options.captures) {
-      if (SameFile(output.identity, IdentityOfPath(capture))) {
+      if (SameFile(output.identity.file, IdentityOfPath(capture))) {
         return "the output " + Quoted(output.identity.shownName) + " (" + output.option +
                ") is the same file as the capture " + Quoted(capture);
       }

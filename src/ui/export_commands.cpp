@@ -8,9 +8,9 @@
 #include "commands/csv_table.h"
 #include "commands/export_paths.h"
 #include "commands/file_writer.h"
+#include "commands/same_file.h"
 #include "commands/telemetry_report.h"
 #include "main_window.h"
-#include "output_guard.h"
 
 namespace quorvane::ui {
 namespace {

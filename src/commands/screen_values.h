@@ -6,7 +6,7 @@
 #include "commands/telemetry_report.h"
 #include "telemetry/shared_state.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 
 // The records that sit at one record position, kept as copies while the frames go by, so the
 // position can be shown even when the tables keep no history (unlimited, streamed runs).
@@ -43,4 +43,4 @@ class ScreenValues {
   std::array<std::string, kChannelCount> texts_{};
 };
 
-}  // namespace quorvane::cli
+}  // namespace quorvane

@@ -1,9 +1,9 @@
-#include "cli/screen_values.h"
+#include "commands/screen_values.h"
 
 #include "telemetry/channel_catalogue.h"
 #include "telemetry/value_text.h"
 
-namespace quorvane::cli {
+namespace quorvane {
 
 void RecordsAtPosition::Offer(FrameKind kind, int count, const TelemetryRecord& record) {
   if (count != position_) return;
@@ -31,4 +31,4 @@ std::array<ReportLine, kChannelCount> ScreenValues::ReportLines() const {
   return lines;
 }
 
-}  // namespace quorvane::cli
+}  // namespace quorvane
