@@ -47,15 +47,14 @@ void ReadRowInBuffer(const std::uint8_t* bytes, std::size_t stride, int count, d
   for (int k = 0; k < count; ++k, bytes += stride) out[k] = ReadFieldInBuffer<Reader>(bytes);
 }
 
-// The row readers by FieldReader, in the order of its values. Flag bytes fill eight channels
-// each and are read apart.
+// The row readers by FieldReader, in the order of its values. Flag bytes, the last kind, fill
+// eight channels each and are read apart.
 using RowReader = void (*)(const std::uint8_t* bytes, std::size_t stride, int count, double* out);
 constexpr RowReader kRowReaders[] = {
     ReadRowInBuffer<FieldReader::Byte>,      ReadRowInBuffer<FieldReader::U16>,
     ReadRowInBuffer<FieldReader::S32Scaled>, ReadRowInBuffer<FieldReader::U32>,
-    ReadRowInBuffer<FieldReader::F32>,       ReadRowInBuffer<FieldReader::S8>,
-    ReadRowInBuffer<FieldReader::FlagByte>};
-static_assert(static_cast<std::size_t>(FieldReader::FlagByte) == std::size(kRowReaders) - 1);
+    ReadRowInBuffer<FieldReader::F32>,       ReadRowInBuffer<FieldReader::S8>};
+static_assert(static_cast<std::size_t>(FieldReader::FlagByte) == std::size(kRowReaders));
 
 // A field that would reach past the buffer.
 double ReadFieldAtEdge(std::span<const std::uint8_t> frame, FieldReader reader, int position) {
@@ -156,7 +155,5 @@ DecodeStatus DecodeFrame(SharedState& state, FrameKind kind) {
   return DecodeStatus::Stored;
 }
 
-DecodeStatus DecodeShortFrame(SharedState& state) { return DecodeFrame(state, FrameKind::Short); }
-DecodeStatus DecodeLongFrame(SharedState& state) { return DecodeFrame(state, FrameKind::Long); }
 
 }  // namespace quorvane

@@ -15,8 +15,6 @@ enum class DecodeStatus { Stored, TableFull };
 
 // Append one record from the frame in FrameBytes. The counter is raised only when the record
 // fits; a full table leaves table and counter as they were.
-DecodeStatus DecodeShortFrame(SharedState& state);
-DecodeStatus DecodeLongFrame(SharedState& state);
 DecodeStatus DecodeFrame(SharedState& state, FrameKind kind);
 
 // "2018/12/09 13:45:07" from frame bytes 29..34.

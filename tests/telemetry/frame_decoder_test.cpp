@@ -16,7 +16,7 @@ void Place(SharedState& state, const FrameChunk& chunk) {
   std::copy(bytes.begin(), bytes.end() - 1, state.FrameBytes.begin() + 1);
 }
 
-TEST(DecodeShortFrame, ReadsEveryField) {
+TEST(DecodeFrameShort, ReadsEveryField) {
   SharedState state;
   StartBatch(state);
   state.LastRxTime = "2018-12-09 13:45:07";
@@ -31,7 +31,7 @@ TEST(DecodeShortFrame, ReadsEveryField) {
       .Set(60, {2})
       .SetU16(61, 8123);
   Place(state, frame);
-  ASSERT_EQ(DecodeShortFrame(state), DecodeStatus::Stored);
+  ASSERT_EQ(DecodeFrame(state, FrameKind::Short), DecodeStatus::Stored);
   ASSERT_EQ(state.ShortCount, 1);
   const TelemetryRecord& r = state.ShortRecords[0];
   EXPECT_EQ(r.RxTime, "2018-12-09 13:45:07");
@@ -48,7 +48,7 @@ TEST(DecodeShortFrame, ReadsEveryField) {
   for (int channel = 10; channel < kChannelCount; ++channel) EXPECT_EQ(r.Values[channel], 0);
 }
 
-TEST(DecodeLongFrame, ReadsEveryKindOfField) {
+TEST(DecodeFrameLong, ReadsEveryKindOfField) {
   SharedState state;
   StartBatch(state);
   FrameChunk frame = FrameChunk::Long();
@@ -75,7 +75,7 @@ TEST(DecodeLongFrame, ReadsEveryKindOfField) {
       .Set(178, {3})
       .Set(179, {250});
   Place(state, frame);
-  ASSERT_EQ(DecodeLongFrame(state), DecodeStatus::Stored);
+  ASSERT_EQ(DecodeFrame(state, FrameKind::Long), DecodeStatus::Stored);
   const TelemetryRecord& r = state.LongRecords[0];
   EXPECT_EQ(r.ObcTime, "2255/05/01 00:00:00");
   EXPECT_EQ(r.Values[10], 5);
@@ -114,13 +114,13 @@ TEST(RecordTables, ANewBatchOverwritesFromTheStartAndKeepsTheRest) {
   StartBatch(state);
   for (std::uint8_t version : {1, 2, 3}) {
     Place(state, FrameChunk::Long().Set(28, {version}));
-    DecodeLongFrame(state);
+    DecodeFrame(state, FrameKind::Long);
   }
   Place(state, FrameChunk::Short().Set(28, {9}));
-  DecodeShortFrame(state);
+  DecodeFrame(state, FrameKind::Short);
   StartBatch(state);
   Place(state, FrameChunk::Long().Set(28, {7}));
-  DecodeLongFrame(state);
+  DecodeFrame(state, FrameKind::Long);
   EXPECT_EQ(state.LongCount, 1);
   EXPECT_EQ(state.ShortCount, 0);
   EXPECT_EQ(RecordAt(state, FrameKind::Long, 1)->Values[10], 7);
@@ -143,8 +143,8 @@ TEST(RecordTables, AFullTableRefusesTheNextFrame) {
   SharedState state(1);
   StartBatch(state);
   Place(state, FrameChunk::Short());
-  EXPECT_EQ(DecodeShortFrame(state), DecodeStatus::Stored);
-  EXPECT_EQ(DecodeShortFrame(state), DecodeStatus::TableFull);
+  EXPECT_EQ(DecodeFrame(state, FrameKind::Short), DecodeStatus::Stored);
+  EXPECT_EQ(DecodeFrame(state, FrameKind::Short), DecodeStatus::TableFull);
   EXPECT_EQ(state.ShortCount, 1);
 }
 
