@@ -1,6 +1,8 @@
 #include "capture/capture_loader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,9 +17,16 @@ CaptureFileLoad::CaptureFileLoad(SharedState& state, const std::string& path,
       deframer_(intake_),
       format_(format == InputFormat::Auto ? InputFormat::Kiss : format),
       path_(path) {
-  // "rb" never creates a missing file.
   errno = 0;
-  file_ = std::fopen(path.c_str(), "rb");
+  if (path == kStandardInputName) {
+    // A descriptor of its own, so the stream can be closed like any file's.
+    const int input = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    file_ = input < 0 ? nullptr : ::fdopen(input, "rb");
+    if (input >= 0 && !file_) ::close(input);
+  } else {
+    // "rb" never creates a missing file.
+    file_ = std::fopen(path.c_str(), "rb");
+  }
   if (!file_) {
     Fail(errno);
     return;

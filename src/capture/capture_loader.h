@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "capture/frame_intake.h"
@@ -24,6 +25,9 @@ struct LoadOutcome {
   std::uint64_t bytesRead = 0;
   bool ok() const { return status == LoadStatus::Loaded; }
 };
+
+// The name of standard input among captures: `curl ... | quorvane-decode --csv out.csv -`.
+inline constexpr std::string_view kStandardInputName = "-";
 
 // The block in which captures are read: the load's memory is this block, the longest piece
 // the splitter holds and the record tables, whatever the file holds.

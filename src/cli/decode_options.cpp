@@ -50,6 +50,12 @@ bool ParseTncAddress(std::string_view text, DecodeOptions& options) {
   return true;
 }
 
+// A report position must lie within the tables: up to the limit, or anywhere without one.
+std::string RecordRangeText(int maxRecords) {
+  if (maxRecords == 0) return "--record takes a position of 1 or more, not ";
+  return "--record takes a position from 1 to " + std::to_string(maxRecords) + ", not ";
+}
+
 // The options of a live reception and the ones it cannot take.
 std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
   if (options.tncHost.empty()) {
@@ -82,7 +88,8 @@ std::string UsageText() {
          "File\" writes after the same batch\n"
          "  --report FILE    the telemetry report of one record position, byte for byte what "
          "\"Write TLM File\" writes with that position on screen after the batch\n"
-         "  --record N       position for --report, 1..1000 (default 1)\n"
+         "  --record N       position for --report, 1..1000 (default 1), up to the --max-records "
+         "limit, any with 0\n"
          "  --dump FILE      the frame dump: the lines of the \"debug\" tab, each ended by CR LF\n"
          "  --max-records N  records per table, default 1000 as in the window; 0 = no limit: "
          "rows are written as frames are decoded and memory stays flat however large the input\n"
@@ -94,7 +101,8 @@ std::string UsageText() {
          "  --quiet          no progress line and no summary; errors are still reported\n"
          "  -h/--help, --version (prints \"quorvane-decode " QUORVANE_VERSION
          "\")\n"
-         "FILE \"-\" is standard output. The captures form one batch, loaded in the order given.\n"
+         "FILE \"-\" is standard output, CAPTURE \"-\" standard input. The captures form one "
+         "batch, loaded in the order given.\n"
          "An output may not be a capture of the batch, nor the same file as another output (at "
          "most one output may be \"-\"); devices such as /dev/null are written in place.\n"
          "Exit status: 0 all loaded and written; 1 a capture did not load completely, an output "
@@ -174,8 +182,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return UsageError{"--duration takes a count of seconds of 1 or more, not " + value};
       options.durationSeconds = *seconds;
     } else if (option.name == "--record") {
-      const auto position = ParseInteger(value, 1, kDefaultRecordCapacity);
-      if (!position) return UsageError{"--record takes a position from 1 to 1000, not " + value};
+      // Checked against the table limit once every option is read.
+      const auto position = ParseInteger(value, 1, std::numeric_limits<int>::max());
+      if (!position) return UsageError{RecordRangeText(options.maxRecords) + value};
       options.reportPosition = *position;
     } else if (option.name == "--threads") {
       const auto threads = ParseInteger(value, 1, kMaxThreads);
@@ -189,6 +198,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       options.maxRecords = *limit;
     }
+  }
+  if (options.maxRecords > 0 && options.reportPosition > options.maxRecords) {
+    return UsageError{RecordRangeText(options.maxRecords) + std::to_string(options.reportPosition)};
   }
   if (auto error = CheckLiveOptions(options)) return *error;
   if (options.captures.empty() && options.tncHost.empty()) {

@@ -1,6 +1,7 @@
 #include "cli/decode_run.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -148,7 +149,9 @@ class DecodeRun {
     std::uint64_t total = 0;
     for (const std::string& path : options_.captures) {
       struct stat info {};
-      if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      const int result =
+          path == kStandardInputName ? ::fstat(STDIN_FILENO, &info) : ::stat(path.c_str(), &info);
+      if (result == 0 && S_ISREG(info.st_mode)) {
         total += static_cast<std::uint64_t>(info.st_size);
       }
     }

@@ -27,7 +27,11 @@ constexpr SignalText kSignalTexts[] = {
 
 // Only async-signal-safe calls: unlink, write and _exit.
 void OnTerminationSignal(int number) {
-  if (TemporaryFileRegistry* registry = activeRegistry.load()) registry->UnlinkAll();
+  int removed = 0;
+  if (TemporaryFileRegistry* registry = activeRegistry.load()) removed = registry->UnlinkAll();
+  // A reader of standard output that goes away (`| head`) is an ordinary end for a filter: it is
+  // worth a line only when it cost a file.
+  if (number == SIGPIPE && removed == 0) ::_exit(128 + number);
   for (const SignalText& text : kSignalTexts) {
     if (text.number != number) continue;
     [[maybe_unused]] const ssize_t written =

@@ -7,8 +7,9 @@
 namespace quorvane::cli {
 
 // While it lives, SIGINT, SIGTERM, SIGHUP and SIGPIPE end the run cleanly: the temporary files
-// in the registry are removed, a line naming the signal goes to standard error and the process
-// exits with status 128 + the signal's number, as a shell reports a process killed by it.
+// in the registry are removed, a line naming the signal goes to standard error (for SIGPIPE only
+// when a file was removed) and the process exits with status 128 + the signal's number, as a
+// shell reports a process killed by it.
 // Only one may live at a time: a signal handler takes no arguments, so the registry is reached
 // through one process-wide pointer that this object sets and clears.
 class InterruptCleanup {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "capture/capture_loader.h"
 #include "commands/same_file.h"
 
 namespace quorvane::cli {
@@ -59,7 +60,10 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
     }
     if (WrittenInPlace(output.identity)) continue;
     for (const std::string& capture : options.captures) {
-      if (SameFile(output.identity.file, IdentityOfPath(capture))) {
+      const FileIdentity captureFile = capture == kStandardInputName
+                                           ? IdentityOfDescriptor(STDIN_FILENO)
+                                           : IdentityOfPath(capture);
+      if (SameFile(output.identity.file, captureFile)) {
         return "the output " + Quoted(output.identity.shownName) + " (" + output.option +
                ") is the same file as the capture " + Quoted(capture);
       }

@@ -25,10 +25,12 @@ void TemporaryFileRegistry::Untrack(int slot) {
   slots_[static_cast<std::size_t>(slot)].used.store(false);
 }
 
-void TemporaryFileRegistry::UnlinkAll() {
+int TemporaryFileRegistry::UnlinkAll() {
+  int removed = 0;
   for (Slot& slot : slots_) {
-    if (slot.used.load()) ::unlink(slot.path);
+    if (slot.used.load() && ::unlink(slot.path) == 0) ++removed;
   }
+  return removed;
 }
 
 int TemporaryFileRegistry::TrackedCount() const {

@@ -18,8 +18,8 @@ class TemporaryFileRegistry {
   // long; such a file is still written, it is only not removed by UnlinkAll.
   int Track(std::string_view path);
   void Untrack(int slot);
-  // Async-signal-safe.
-  void UnlinkAll();
+  // Async-signal-safe. Returns how many files were removed.
+  int UnlinkAll();
   int TrackedCount() const;
 
  private:
