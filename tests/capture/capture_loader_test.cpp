@@ -164,6 +164,23 @@ TEST(CaptureLoader, LongChunksAreDumpedAndLoadingGoesOn) {
   EXPECT_EQ(state.ShortCount, 1);
 }
 
+// Frames are told apart by their exact stored length: one byte more or less than a short or a
+// long frame is dumped and not decoded.
+class NearFrameLengthTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(NearFrameLengthTest, IsDumpedButNotDecoded) {
+  SharedState state;
+  StartBatch(state);
+  const Loaded loaded = Load(state, Capture({FrameChunk(GetParam()).bytes()}));
+  EXPECT_TRUE(loaded.outcome.ok());
+  ASSERT_EQ(loaded.dump.size(), 1u);
+  EXPECT_EQ(loaded.dump[0].size(), 6u + 3 * GetParam()) << loaded.dump[0];
+  EXPECT_EQ(state.ShortCount, 0);
+  EXPECT_EQ(state.LongCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, NearFrameLengthTest, ::testing::Values(96, 98, 213, 215));
+
 TEST(CaptureLoader, PiecesPastTheLimitAreCountedNotDumped) {
   SharedState state;
   StartBatch(state);
