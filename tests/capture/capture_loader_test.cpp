@@ -101,6 +101,27 @@ INSTANTIATE_TEST_SUITE_P(
                     std::string("xy") + std::string(17, '\0')}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// 09 and a big-endian count of milliseconds since 1970, the form gr-satellites writes.
+Bytes BinaryTag(std::uint64_t millis) {
+  Bytes tag = {9};
+  for (int shift = 56; shift >= 0; shift -= 8)
+    tag.push_back(static_cast<std::uint8_t>(millis >> shift));
+  return tag;
+}
+
+// Counts are binary only from 2000-01-01 00:00:00.000 up to, not including, 2100; a count just
+// outside stays text: the seven stored bytes after the 09.
+INSTANTIATE_TEST_SUITE_P(
+    BinaryWindowEdges, TimeTagTest,
+    ::testing::Values(
+        TimeTagCase{"LastMillisecondBefore2000", BinaryTag(946684799999),
+                    std::string("\x00\x00\x00\xDC\x6A\xCF\xAB", 7)},
+        TimeTagCase{"FirstMillisecondOf2000", BinaryTag(946684800000), "2000-01-01 00:00:00"},
+        TimeTagCase{"LastMillisecondBefore2100", BinaryTag(4102444799999), "2099-12-31 23:59:59"},
+        TimeTagCase{"FirstMillisecondOf2100", BinaryTag(4102444800000),
+                    std::string("\x00\x00\x03\xBB\x2C\xC3\xD8", 7)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(CaptureLoader, DecodesShortAndLongFramesWithTheLastTime) {
   SharedState state;
   StartBatch(state);
@@ -142,6 +163,23 @@ TEST(CaptureLoader, LongChunksAreDumpedAndLoadingGoesOn) {
   EXPECT_EQ(loaded.dump[0].size(), 6u + 3 * 699);
   EXPECT_EQ(state.ShortCount, 1);
 }
+
+// Frames are told apart by their exact stored length: one byte more or less than a short or a
+// long frame is dumped and not decoded.
+class NearFrameLengthTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(NearFrameLengthTest, IsDumpedButNotDecoded) {
+  SharedState state;
+  StartBatch(state);
+  const Loaded loaded = Load(state, Capture({FrameChunk(GetParam()).bytes()}));
+  EXPECT_TRUE(loaded.outcome.ok());
+  ASSERT_EQ(loaded.dump.size(), 1u);
+  EXPECT_EQ(loaded.dump[0].size(), 6u + 3 * GetParam()) << loaded.dump[0];
+  EXPECT_EQ(state.ShortCount, 0);
+  EXPECT_EQ(state.LongCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, NearFrameLengthTest, ::testing::Values(96, 98, 213, 215));
 
 TEST(CaptureLoader, PiecesPastTheLimitAreCountedNotDumped) {
   SharedState state;

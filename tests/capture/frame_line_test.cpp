@@ -58,6 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SatnogsNoLeapDay", S, "2025-02-29 06:14:09|86A4", Bad, "", ""},
         LineCase{"SatnogsHourTwentyFour", S, "2026-11-02 24:00:00|86A4", Bad, "", ""},
         LineCase{"SatnogsLeapSecond", S, "2026-12-31 23:59:60|86A4", Bad, "", ""},
+        LineCase{"SatnogsMinuteSixty", S, "2026-11-02 06:60:09|86A4", Bad, "", ""},
         LineCase{"SatnogsIsoT", S, "2026-11-02T06:14:09|86A4", Bad, "", ""},
         LineCase{"SatnogsSignInDate", S, "2026-+1-02 06:14:09|86A4", Bad, "", ""},
         LineCase{"SatnogsHexLine", S, "86A4406040", Bad, "", ""},

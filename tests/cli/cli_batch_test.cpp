@@ -119,6 +119,46 @@ TEST_F(CliTest, FullTableEndsTheBatchAfterTheDumpLineOfTheFrameThatDidNotFit) {
   EXPECT_EQ(SplitCrLfLines(Read("out.txt")).size(), 4u);
 }
 
+// Without --max-records the tables hold 1000 records, as in the window: the frame after the
+// thousandth ends the batch. Channel 19 of each frame holds its number.
+struct DefaultLimitCase {
+  const char* name;
+  int frames;
+  int exitCode;
+  bool tableFull;
+};
+
+class DefaultLimitTest : public CliTest, public ::testing::WithParamInterface<DefaultLimitCase> {};
+
+TEST_P(DefaultLimitTest, TableHoldsAThousandRecords) {
+  Bytes bytes = {0xC0};
+  for (int frame = 1; frame <= GetParam().frames; ++frame) {
+    const Bytes encoded =
+        KissEncode(FrameChunk::Long().SetU16(61, static_cast<std::uint16_t>(frame)).bytes());
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  const std::string capture = WriteCapture("a.kss", bytes);
+
+  const CliRun run = RunDecoder(
+      {"--csv", PathOf("out.csv"), "--record", "1000", "--report", PathOf("out.tlm"), capture});
+  EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err;
+  EXPECT_EQ(run.err.find("long-frame record table is full") != std::string::npos,
+            GetParam().tableFull)
+      << run.err;
+  const auto rows = SplitCrLfLines(Read("out.csv"));
+  ASSERT_EQ(rows.size(), 1u + 1000u);
+  EXPECT_EQ(rows[1000], ExpectedCsvRow("", {{19, "1000.00"}}, '.'));
+  // The last position --record takes is the last record the table holds.
+  const auto report = SplitCrLfLines(Read("out.tlm"));
+  ASSERT_EQ(report.size(), 94u);
+  EXPECT_EQ(report[3 + 19], "Battery Voltage   : 1000 mV");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DefaultLimitTest,
+                         ::testing::Values(DefaultLimitCase{"ThousandFrames", 1000, 0, false},
+                                           DefaultLimitCase{"ThousandAndOneFrames", 1001, 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(CliTest, UnlimitedRunWritesTheSameFilesAsTheWindowSizedOne) {
   const std::string sample = QUORVANE_SAMPLE_CAPTURE;
   const std::string extra =

@@ -30,6 +30,7 @@ INSTANTIATE_TEST_SUITE_P(
         SafeTextCase{"Plain", "2024-05-14 09:12:05", "2024-05-14 09:12:05"},
         SafeTextCase{"ClearScreen", "\x1b[2J", "\\x1B[2J"},
         SafeTextCase{"NulTabNewlineDel", std::string("a\0b\t\n\x7f", 6), "a\\x00b\\x09\\x0A\\x7F"},
+        SafeTextCase{"LastC0Control", "a\x1f", "a\\x1F"},
         SafeTextCase{"StrayC1Byte",
                      "\x9b"
                      "2J",
@@ -38,6 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "\xc2\x9b"
                      "2J",
                      "\\xC2\\x9B2J"},
+        // Both ends of C1 and the first byte above it, as stray bytes and as UTF-8.
+        SafeTextCase{"StrayC1First", "a\x80", "a\\x80"},
+        SafeTextCase{"StrayC1Last", "a\x9f", "a\\x9F"},
+        SafeTextCase{"StrayByteAboveC1", "a\xa0", "a\xa0"},
+        SafeTextCase{"Utf8C1First", "a\xc2\x80", "a\\xC2\\x80"},
+        SafeTextCase{"Utf8C1Last", "a\xc2\x9f", "a\\xC2\\x9F"},
+        SafeTextCase{"Utf8NoBreakSpaceAboveC1", "a\xc2\xa0", "a\xc2\xa0"},
         SafeTextCase{"Utf8Text", "Z\xc3\xbcrich \xe2\x82\xac", "Z\xc3\xbcrich \xe2\x82\xac"},
         SafeTextCase{"EightBitText", "caf\xe9 \xa0", "caf\xe9 \xa0"},
         SafeTextCase{"TruncatedSequence", "\xe2\x82", "\xe2\\x82"},

@@ -65,6 +65,31 @@ INSTANTIATE_TEST_SUITE_P(
                   "not \\x9B2J"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The ends of each range are taken, not only the values one past them refused.
+struct AcceptedCase {
+  const char* name;
+  std::vector<std::string> arguments;
+};
+
+class AcceptedEdgeTest : public CliTest, public ::testing::WithParamInterface<AcceptedCase> {};
+
+TEST_P(AcceptedEdgeTest, RunsAndWritesTheTable) {
+  const std::string capture = WriteCapture("pass.kss", HexBytes("C0 00 41 42 C0"));
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.insert(arguments.end(), {"--csv", PathOf("out.csv"), capture});
+  const CliRun run = RunDecoder(arguments);
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find(kUsageLine), std::string::npos) << run.err;
+  EXPECT_TRUE(Exists("out.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedEdgeTest,
+                         ::testing::Values(AcceptedCase{"OneThread", {"--threads", "1"}},
+                                           AcceptedCase{"SixtyFourThreads", {"--threads", "64"}},
+                                           AcceptedCase{"LimitOfTenMillion",
+                                                        {"--max-records", "10000000"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(InfoOptionTest, VersionPrintsTheVersionLine) {
   const CliRun run = RunDecoder({"--version"});
   EXPECT_EQ(run.exitCode, 0);

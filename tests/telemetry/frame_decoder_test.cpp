@@ -107,6 +107,9 @@ TEST(ObcTime, WritesTwoDigitsAtLeast) {
   const std::uint8_t clock[] = {18, 5, 100, 9, 0, 7};
   std::copy(std::begin(clock), std::end(clock), frame.begin() + 29);
   EXPECT_EQ(FormatObcTime(frame), "2018/05/100 09:00:07");
+  // 99 is the last value written with two digits.
+  frame[29 + 3] = 99;
+  EXPECT_EQ(FormatObcTime(frame), "2018/05/100 99:00:07");
 }
 
 TEST(RecordTables, ANewBatchOverwritesFromTheStartAndKeepsTheRest) {
