@@ -130,14 +130,19 @@ struct DefaultLimitCase {
 
 class DefaultLimitTest : public CliTest, public ::testing::WithParamInterface<DefaultLimitCase> {};
 
-TEST_P(DefaultLimitTest, TableHoldsAThousandRecords) {
+// Long frames whose channel 19 (Battery Voltage) holds their number, 1 up.
+Bytes NumberedLongFrames(int frames) {
   Bytes bytes = {0xC0};
-  for (int frame = 1; frame <= GetParam().frames; ++frame) {
+  for (int frame = 1; frame <= frames; ++frame) {
     const Bytes encoded =
         KissEncode(FrameChunk::Long().SetU16(61, static_cast<std::uint16_t>(frame)).bytes());
     bytes.insert(bytes.end(), encoded.begin(), encoded.end());
   }
-  const std::string capture = WriteCapture("a.kss", bytes);
+  return bytes;
+}
+
+TEST_P(DefaultLimitTest, TableHoldsAThousandRecords) {
+  const std::string capture = WriteCapture("a.kss", NumberedLongFrames(GetParam().frames));
 
   const CliRun run = RunDecoder(
       {"--csv", PathOf("out.csv"), "--record", "1000", "--report", PathOf("out.tlm"), capture});
@@ -153,6 +158,23 @@ TEST_P(DefaultLimitTest, TableHoldsAThousandRecords) {
   ASSERT_EQ(report.size(), 94u);
   EXPECT_EQ(report[3 + 19], "Battery Voltage   : 1000 mV");
 }
+
+// A report position past 1000 is fine wherever the tables reach it: a larger limit, or none.
+class RecordBeyondAThousandTest : public CliTest,
+                                  public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RecordBeyondAThousandTest, ReportsThatRecord) {
+  const std::string capture = WriteCapture("a.kss", NumberedLongFrames(1600));
+  const CliRun run = RunDecoder(
+      {"--max-records", GetParam(), "--record", "1500", "--report", PathOf("out.tlm"), capture});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const auto report = SplitCrLfLines(Read("out.tlm"));
+  ASSERT_EQ(report.size(), 94u);
+  EXPECT_EQ(report[3 + 19], "Battery Voltage   : 1500 mV");
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, RecordBeyondAThousandTest, ::testing::Values("0", "2000"),
+                         [](const auto& info) { return std::string("MaxRecords") + info.param; });
 
 INSTANTIATE_TEST_SUITE_P(Cases, DefaultLimitTest,
                          ::testing::Values(DefaultLimitCase{"ThousandFrames", 1000, 0, false},

@@ -189,3 +189,49 @@ TEST_F(CliTest, ReplacingAPrivateFileKeepsItPrivate) {
 
 }  // namespace
 }  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+// A capture named "-" is standard input, and standard input is an input like any other: an
+// output onto the file it comes from is refused.
+TEST_F(CliTest, CaptureNamedDashIsStandardInput) {
+  const std::string capture =
+      WriteCapture("pass.kss", Capture({TextTimeTag("2024-05-14 09:12:05"), KnownShortFrame(3),
+                                        KnownLongFrame()}));
+  const CliRun fromPath = RunDecoder({"--csv", PathOf("path.csv"), "--dump", "-", capture});
+  ASSERT_EQ(fromPath.exitCode, 0) << fromPath.err;
+
+  ProcessSetup setup;
+  setup.stdinPath = capture;
+  DecoderProcess process({"--csv", PathOf("stdin.csv"), "--dump", "-", "-"}, setup);
+  const ProcessEnd end = process.Wait(std::chrono::seconds(20));
+  EXPECT_EQ(end.exitCode, 0) << end.err;
+  EXPECT_EQ(end.out, fromPath.out);
+  EXPECT_EQ(Read("stdin.csv"), Read("path.csv"));
+
+  DecoderProcess ontoInput({"--csv", capture, "-"}, setup);
+  const ProcessEnd refused = ontoInput.Wait(std::chrono::seconds(20));
+  EXPECT_EQ(refused.exitCode, 2) << refused.err;
+  EXPECT_NE(refused.err.find("is the same file as the capture \"-\""), std::string::npos)
+      << refused.err;
+}
+
+// `quorvane-decode --csv - pass.kss | head`: the reader leaving early is an ordinary end for a
+// filter; there is nothing to report when no file had to be removed.
+TEST_F(CliTest, ReaderOfStandardOutputLeavingEndsTheRunSilently) {
+  std::vector<std::string> arguments = {"--max-records", "0", "--dump", "-"};
+  for (int copy = 0; copy < 20; ++copy) arguments.push_back(QUORVANE_SAMPLE_CAPTURE);
+  ProcessSetup setup;
+  setup.stdoutToPipe = true;
+  DecoderProcess process(arguments, setup);
+  char first = 0;
+  ASSERT_EQ(::read(process.stdoutPipe(), &first, 1), 1) << "the dump never started";
+  process.CloseStdoutPipe();
+  const ProcessEnd end = process.Wait(std::chrono::seconds(20));
+  EXPECT_EQ(end.exitCode, 128 + SIGPIPE);
+  EXPECT_EQ(end.err, "");
+}
+
+}  // namespace
+}  // namespace quorvane::testing

@@ -77,6 +77,11 @@ DecoderProcess::DecoderProcess(const std::vector<std::string>& arguments,
     if (out < 0 || err < 0) ::_exit(127);
     ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
+    if (!setup.stdinPath.empty()) {
+      const int in = ::open(setup.stdinPath.c_str(), O_RDONLY);
+      if (in < 0) ::_exit(127);
+      ::dup2(in, STDIN_FILENO);
+    }
     if (setup.stderrToTerminal) {
       // The terminal's own line discipline would turn LF into CR LF; keep the bytes as written.
       termios modes{};

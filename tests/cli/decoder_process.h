@@ -16,6 +16,8 @@ struct ProcessSetup {
   std::vector<int> closedDescriptors;
   // Where standard output goes: a file (empty: a scratch file), or a pipe the test reads.
   std::string stdoutPath;
+  // Standard input read from this file; empty: the test's own.
+  std::string stdinPath;
   bool stdoutToPipe = false;
   // Standard error on a pseudo-terminal instead of a file.
   bool stderrToTerminal = false;
