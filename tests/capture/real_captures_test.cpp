@@ -31,12 +31,7 @@ std::unique_ptr<RealLoad> LoadReal(const char* name) {
   return load;
 }
 
-class RealCaptures : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!std::filesystem::is_directory(kCaptures)) GTEST_SKIP() << "no captures at " << kCaptures;
-  }
-};
+class RealCaptures : public ::testing::Test {};
 
 // A dump line holds its stored length in bytes.
 void ExpectLineLengthsMatch(const std::vector<std::string>& dump) {

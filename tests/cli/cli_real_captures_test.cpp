@@ -16,15 +16,7 @@ struct RealCaptureCase {
   std::set<int> frameLengths;  // stored lengths: the frame's bytes minus the one never stored
 };
 
-class RealCaptureTest : public CliTest, public ::testing::WithParamInterface<RealCaptureCase> {
- protected:
-  void SetUp() override {
-    if (!std::filesystem::is_directory(kCapturesDir)) {
-      GTEST_SKIP() << "no real captures at " << kCapturesDir;
-    }
-    CliTest::SetUp();
-  }
-};
+class RealCaptureTest : public CliTest, public ::testing::WithParamInterface<RealCaptureCase> {};
 
 TEST_P(RealCaptureTest, DumpsEveryFrameAsTheReadmeDescribesIt) {
   const RealCaptureCase& c = GetParam();
@@ -66,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(CliTest, RealCaptureDetailsSurviveTheDump) {
-  if (!std::filesystem::is_directory(kCapturesDir)) GTEST_SKIP() << "no real captures";
   const CliRun tiny =
       RunDecoder({"--dump", "-", (kCapturesDir / "skcube-tiny-frame.kss").string()});
   EXPECT_EQ(tiny.out, "001 | 00 \r\n");
@@ -77,7 +68,6 @@ TEST_F(CliTest, RealCaptureDetailsSurviveTheDump) {
 }
 
 TEST_F(CliTest, BinaryTimeTagOfARealCaptureDatesTheNextFilesFrames) {
-  if (!std::filesystem::is_directory(kCapturesDir)) GTEST_SKIP() << "no real captures";
   const std::string ours = WriteCapture("ours.kss", Capture({LongFrameWithFirmware(5)}));
   const CliRun run = RunDecoder(
       {"--csv", "-", (kCapturesDir / "nayif1-binary-timetags-fragment.kss").string(), ours});

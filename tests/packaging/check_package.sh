@@ -171,8 +171,11 @@ complete_words() {
 if [ -f /usr/share/bash-completion/bash_completion ]; then
   check "completion offers the options" \
     test "$(complete_words --ma)" = --max-records
-  check "completion offers captures, not other files" \
-    test "$(complete_words pass)" = pass.kss
+  # Captures are KISS files, SatNOGS exports or hex lists, whatever their names, or "-".
+  check "completion offers inputs of any name" \
+    test "$(complete_words note)" = notes.txt
+  check "completion offers - for standard input" \
+    test -n "$(complete_words - | grep -x -- -)"
   check "completion offers any file as an output" \
     test "$(complete_words --csv note)" = notes.txt
   check "completion offers nothing for a number" test -z "$(complete_words --record '')"
