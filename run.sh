@@ -3,18 +3,18 @@
 # otherwise the command-line decoder, which writes the table, the report and the frame dump.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/setup.sh
+source scripts/setup.sh run
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j2
+cmake --preset app >/dev/null
+cmake --build --preset app -j2
 
 sample=examples/sample-pass.kss
-window=build/default/src/app/quorvane-decoder
+window=build/app/src/app/quorvane-decoder
 if [ -x "$window" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
   exec "$window" "$sample" "$@"
 fi
 out=build/sample-output
 mkdir -p "$out"
-build/default/src/cli/quorvane-decode --csv "$out/sample-pass.csv" --report "$out/sample-pass.tlm" \
+build/app/src/cli/quorvane-decode --csv "$out/sample-pass.csv" --report "$out/sample-pass.tlm" \
   --dump "$out/sample-pass.dump" "$sample" "$@"
 echo "Wrote $out/sample-pass.csv, $out/sample-pass.tlm and $out/sample-pass.dump"

@@ -3,7 +3,7 @@
 # decoder, a short run of every fuzz target, then the full build with the window tests.
 set -euo pipefail
 cd "$(dirname "$0")"
-source scripts/setup.sh
+source scripts/setup.sh test
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j2

@@ -1,10 +1,14 @@
-# Sourced by run.sh and test.sh: installs the Debian packages the build needs when any is
-# missing, and the German locale that the decimal-comma tests use.
-packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core clang
-  libclang-rt-14-dev locales time libqt6opengl6-dev
-  desktop-file-utils lintian libxml2-utils xdg-utils libfile-mimeinfo-perl shared-mime-info
-  groff man-db librsvg2-bin bash-completion file socat direwolf)
+# Sourced by run.sh ("run": what building and running the programs needs) and by test.sh
+# ("test": that and the tools of the tests and the package checks, plus the German locale that
+# the decimal-comma tests use); installs whatever of it is missing.
+run_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev
+  libgl-dev libqt6opengl6-dev librsvg2-bin fonts-dejavu-core)
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
+  locales time desktop-file-utils lintian libxml2-utils xdg-utils libfile-mimeinfo-perl
+  shared-mime-info groff man-db bash-completion file socat direwolf)
+packages=("${run_packages[@]}")
+setup_mode=${1:-test}
+if [ "$setup_mode" = test ]; then packages+=("${test_packages[@]}"); fi
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else
@@ -21,7 +25,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+if [ "$setup_mode" = test ] && ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   if [ -f /etc/locale.gen ]; then
     as_root sed -i 's/^# *de_DE.UTF-8 UTF-8/de_DE.UTF-8 UTF-8/' /etc/locale.gen || true
     grep -q '^de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null || true
