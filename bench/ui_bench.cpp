@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "support/frame_builder.h"
-#include "ui/capture_file_dialog.h"
-#include "ui/channel_chart.h"
+#include "ui/commands/capture_file_dialog.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <thread>
 
 #include "support/frame_builder.h"
-#include "ui/capture_file_dialog.h"
+#include "ui/commands/capture_file_dialog.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "commands/file_writer.h"
 #include "commands/same_file.h"
 #include "commands/telemetry_report.h"
-#include "main_window.h"
+#include "ui/main_window.h"
 
 namespace quorvane::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "key_state_filter.h"
+#include "ui/key_state_filter.h"
 
 #include <QEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -7,22 +7,22 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 
-#include "about_window.h"
-#include "application_identity.h"
-#include "batch_model.h"
-#include "capture_file_dialog.h"
-#include "chart_hover.h"
-#include "chart_zoom.h"
-#include "file_drop.h"
-#include "focus_order.h"
-#include "keyboard_navigation.h"
-#include "layout_tables.h"
-#include "recent_captures.h"
-#include "screen_placement.h"
-#include "live_reception.h"
-#include "tab_container.h"
-#include "value_box_hints.h"
-#include "window_style.h"
+#include "ui/about_window.h"
+#include "ui/widgets/application_identity.h"
+#include "ui/batch/batch_model.h"
+#include "ui/commands/capture_file_dialog.h"
+#include "ui/chart/chart_hover.h"
+#include "ui/chart/chart_zoom.h"
+#include "ui/file_drop.h"
+#include "ui/focus_order.h"
+#include "ui/keyboard_navigation.h"
+#include "ui/widgets/layout_tables.h"
+#include "ui/commands/recent_captures.h"
+#include "ui/widgets/screen_placement.h"
+#include "ui/live/live_reception.h"
+#include "ui/widgets/tab_container.h"
+#include "ui/value_box_hints.h"
+#include "ui/widgets/window_style.h"
 
 namespace quorvane::ui {
 namespace {

@@ -8,18 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "capture_load_progress.h"
-#include "channel_grid.h"
-#include "chart_export.h"
-#include "chart_frame.h"
-#include "frame_dump_appender.h"
-#include "key_state_filter.h"
-#include "message_box.h"
-#include "receive_dialog.h"
-#include "status_row.h"
+#include "ui/commands/capture_load_progress.h"
+#include "ui/widgets/channel_grid.h"
+#include "ui/chart/chart_export.h"
+#include "ui/chart/chart_frame.h"
+#include "ui/batch/frame_dump_appender.h"
+#include "ui/key_state_filter.h"
+#include "ui/widgets/message_box.h"
+#include "ui/live/receive_dialog.h"
+#include "ui/widgets/status_row.h"
 #include "telemetry/shared_state.h"
-#include "user_folders.h"
-#include "tnc_receiver.h"
+#include "ui/commands/user_folders.h"
+#include "ui/live/tnc_receiver.h"
 
 class QAction;
 class QLabel;

@@ -4,15 +4,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 
-#include "batch_model.h"
+#include "ui/batch/batch_model.h"
 #include "capture/capture_loader.h"
-#include "capture_file_dialog.h"
-#include "dump_view.h"
-#include "capture_load_progress.h"
-#include "file_choice.h"
-#include "load_status_line.h"
-#include "main_window.h"
-#include "recent_captures.h"
+#include "ui/commands/capture_file_dialog.h"
+#include "ui/views/dump_view.h"
+#include "ui/commands/capture_load_progress.h"
+#include "ui/commands/file_choice.h"
+#include "ui/batch/load_status_line.h"
+#include "ui/main_window.h"
+#include "ui/commands/recent_captures.h"
 
 namespace quorvane::ui {
 namespace {

@@ -6,11 +6,11 @@
 #include <QSettings>
 #include <QSignalBlocker>
 
-#include "batch_model.h"
+#include "ui/batch/batch_model.h"
 #include "commands/config_file.h"
-#include "live_reception.h"
-#include "main_window.h"
-#include "status_row.h"
+#include "ui/live/live_reception.h"
+#include "ui/main_window.h"
+#include "ui/widgets/status_row.h"
 
 namespace quorvane::ui {
 namespace {

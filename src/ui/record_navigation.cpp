@@ -1,11 +1,11 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "channel_plots.h"
-#include "main_window.h"
+#include "ui/chart/channel_plots.h"
+#include "ui/main_window.h"
 #include "telemetry/channel_catalogue.h"
 #include "telemetry/value_text.h"
-#include "window_style.h"
+#include "ui/widgets/window_style.h"
 
 namespace quorvane::ui {
 namespace {

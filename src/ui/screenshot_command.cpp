@@ -8,7 +8,7 @@
 #include <QPushButton>
 
 #include "commands/export_paths.h"
-#include "main_window.h"
+#include "ui/main_window.h"
 
 namespace quorvane::ui {
 namespace {

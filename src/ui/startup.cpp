@@ -4,7 +4,7 @@
 
 #include "commands/config_file.h"
 #include "commands/export_paths.h"
-#include "main_window.h"
+#include "ui/main_window.h"
 
 namespace quorvane::ui {
 

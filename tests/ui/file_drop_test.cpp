@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include "capture_fixtures.h"
-#include "window_fixture.h"
+#include "ui/capture_fixtures.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {

@@ -9,9 +9,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "capture_fixtures.h"
-#include "ui/user_folders.h"
-#include "window_fixture.h"
+#include "ui/capture_fixtures.h"
+#include "ui/commands/user_folders.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {

@@ -13,9 +13,9 @@
 #include <QStyleOptionButton>
 #include <QTabWidget>
 
-#include "ui/channel_chart.h"
-#include "ui/layout_tables.h"
-#include "window_fixture.h"
+#include "ui/chart/channel_chart.h"
+#include "ui/widgets/layout_tables.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "ui/about_window.h"
-#include "window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {

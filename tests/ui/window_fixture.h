@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "ui/capture_file_dialog.h"
+#include "ui/commands/capture_file_dialog.h"
 #include "ui/main_window.h"
 
 namespace quorvane::testing {

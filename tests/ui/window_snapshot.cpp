@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/main_window.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <QTimer>
 
 #include "ui/about_window.h"
-#include "ui/application_identity.h"
-#include "ui/message_box.h"
-#include "window_fixture.h"
+#include "ui/widgets/application_identity.h"
+#include "ui/widgets/message_box.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
