@@ -5,8 +5,8 @@
 
 #include "ui/satellite_picture.h"
 #include "ui/widgets/twips.h"
-#include "version/quorvane_version.h"
 #include "ui/widgets/window_style.h"
+#include "version/quorvane_version.h"
 
 namespace quorvane::ui {
 namespace {

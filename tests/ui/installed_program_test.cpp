@@ -71,7 +71,7 @@ class InstalledProgramTest : public WindowTest,
 };
 
 TEST_P(InstalledProgramTest, ConfIniAndPictureFolderFallBackToTheUsersFolders) {
-  EXPECT_EQ(window->state().ImagePath, Expected(GetParam().imagePath));
+  EXPECT_EQ(window->screenshot().ImagePath(), Expected(GetParam().imagePath));
   EXPECT_EQ(Find<QPushButton>("Command1")->isVisible(), GetParam().buttonShown);
   EXPECT_EQ(askedAbout, QStringList{programDirectory.path()});
 }

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AboutWindowIsCentredOnTheScreen) {
-  window->MnuInfo_Click();
+  Trigger("MnuInfo");
   ui::AboutWindow* about = window->aboutWindow();
   ASSERT_NE(about, nullptr);
   const QPoint screenCentre = about->screen()->availableGeometry().center();

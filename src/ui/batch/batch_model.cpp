@@ -1,20 +1,42 @@
 #include "ui/batch/batch_model.h"
 
+#include <QFile>
+
 namespace quorvane::ui {
 
-BatchModel::BatchModel(SharedState& state, QPlainTextEdit& dumpBox, QObject* parent)
-    : QObject(parent), state_(state), dump_(dumpBox) {
+BatchModel::BatchModel(QObject* parent)
+    : QObject(parent),
+      session_(state_, Hooks()),
+      dump_([this](const QString& lines) { emit dumpAppended(lines); }) {
   updateTimer_.setSingleShot(true);
   updateTimer_.setInterval(kViewUpdateInterval);
   connect(&updateTimer_, &QTimer::timeout, this, &BatchModel::Publish);
+}
+
+std::vector<std::string> BatchModel::CapturesInUse() const {
+  std::vector<std::string> captures{inputPath_};
+  captures.insert(captures.end(), Captures().begin(), Captures().end());
+  return captures;
 }
 
 void BatchModel::StartNewBatch() {
   updateTimer_.stop();
   recordsWaiting_ = false;
   dump_.Flush();
-  StartBatch(state_);
+  // The tables are emptied through their counters; their slots keep what they held.
+  session_.Start(session_.Captures());
+  screenValues_ = ScreenValues();
   emit batchReset();
+}
+
+void BatchModel::SetCaptures(std::vector<std::string> captures) {
+  session_.Start(std::move(captures));
+  emit capturesChanged();
+}
+
+void BatchModel::TakeRecording(const std::string& path) {
+  inputPath_ = path;
+  SetCaptures({path});
 }
 
 LoaderHooks BatchModel::Hooks() {
@@ -48,9 +70,32 @@ void BatchModel::FlushDump() {
   dump_.Flush();
 }
 
+void BatchModel::CaptureOpened(const QString& path) {
+  inputPath_ = QFile::encodeName(path).toStdString();
+  emit captureOpened(path);
+}
+
+void BatchModel::CaptureLoaded(const QString& path, const LoadOutcome& outcome) {
+  FlushDump();
+  ShowFromStart();
+  emit captureLoaded(path, outcome);
+}
+
+void BatchModel::ShowFromStart() { emit shownFromStart(); }
+
 void BatchModel::Stop() {
   Publish();
   emit batchStopped();
+}
+
+void BatchModel::SelectChannel(int channel) {
+  selectedChannel_ = channel;
+  emit channelSelected(channel);
+}
+
+void BatchModel::ShowRecords(int position, char decimalMark) {
+  screenValues_.ShowRecords(ShownRecord(state_, FrameKind::Short, position),
+                            ShownRecord(state_, FrameKind::Long, position), decimalMark);
 }
 
 }  // namespace quorvane::ui

@@ -1,6 +1,6 @@
 #include "ui/batch/frame_dump_appender.h"
 
-#include <QPlainTextEdit>
+#include <utility>
 
 #include "capture/frame_intake.h"
 
@@ -13,8 +13,8 @@ constexpr std::size_t kPieceBytes = 32 * 1024;
 
 }  // namespace
 
-FrameDumpAppender::FrameDumpAppender(QPlainTextEdit& box, std::size_t lineLimit)
-    : box_(box), lineLimit_(lineLimit) {}
+FrameDumpAppender::FrameDumpAppender(Sink sink, std::size_t lineLimit)
+    : sink_(std::move(sink)), lineLimit_(lineLimit) {}
 
 bool FrameDumpAppender::StartLine() {
   if (limitReached_) return false;
@@ -29,10 +29,6 @@ bool FrameDumpAppender::StartLine() {
   return true;
 }
 
-void FrameDumpAppender::Add(std::string_view line) {
-  if (StartLine()) piece_ += line;
-}
-
 void FrameDumpAppender::AddFrame(std::span<const std::uint8_t> frameBytes,
                                  std::size_t frameLength) {
   if (StartLine()) AppendDumpLine(piece_, frameBytes, frameLength);
@@ -42,10 +38,10 @@ void FrameDumpAppender::Flush() { AppendPiece(); }
 
 void FrameDumpAppender::AppendPiece() {
   if (pieceLines_ == 0) return;
-  // Emptied without giving up its capacity; the box copies what it is given.
+  // Emptied without giving up its capacity; the receiver copies what it is given.
   pieceText_.resize(0);
   pieceText_.append(QLatin1String(piece_.data(), static_cast<qsizetype>(piece_.size())));
-  box_.appendPlainText(pieceText_);
+  sink_(pieceText_);
   linesShown_ += pieceLines_;
   pieceLines_ = 0;
   piece_.clear();

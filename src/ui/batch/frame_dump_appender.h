@@ -3,11 +3,9 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
-#include <string_view>
-
-class QPlainTextEdit;
 
 namespace quorvane::ui {
 
@@ -16,20 +14,21 @@ namespace quorvane::ui {
 // not shown, and one line at the end says so.
 inline constexpr std::size_t kFrameDumpLineLimit = 100000;
 
-// Appends dump lines to the dump box in blocks: appending line by line would make the box lay
-// out its growing text again for every frame. A block goes to the box in pieces of a few
-// kilobytes written into the same two buffers each time: a block-sized text would cost fresh
-// memory, page by page, on top of the box's own copy.
+// Collects dump lines and hands them on in blocks: a dump box taking them line by line would lay
+// out its growing text again for every frame. A block is handed on in pieces of a few kilobytes
+// written into the same two buffers each time: a block-sized text would cost fresh memory, page
+// by page, on top of the box's own copy.
 class FrameDumpAppender {
  public:
-  explicit FrameDumpAppender(QPlainTextEdit& box, std::size_t lineLimit = kFrameDumpLineLimit);
+  // Receives each piece: Latin-1 lines joined by "\n", to be appended as one paragraph run.
+  using Sink = std::function<void(const QString& lines)>;
 
-  // Keeps a line for the next Flush(); lines past the limit are dropped.
-  void Add(std::string_view line);
-  // The same for a frame's dump line, formatted straight into the block: the frame buffer
-  // (element 0 unused) and the stored length.
+  explicit FrameDumpAppender(Sink sink, std::size_t lineLimit = kFrameDumpLineLimit);
+
+  // Keeps a frame's dump line for the next Flush(), formatted straight into the block: the frame
+  // buffer (element 0 unused) and the stored length. Lines past the limit are dropped.
   void AddFrame(std::span<const std::uint8_t> frameBytes, std::size_t frameLength);
-  // Appends the kept lines to the box.
+  // Hands the kept lines on.
   void Flush();
   std::size_t LinesShown() const { return linesShown_; }
 
@@ -38,10 +37,10 @@ class FrameDumpAppender {
   bool StartLine();
   void AppendPiece();
 
-  QPlainTextEdit& box_;
+  Sink sink_;
   std::size_t lineLimit_;
   // The piece being filled: Latin-1 lines separated by "\n" (dump lines are hex digits,
-  // blanks and "|"), and the same piece as the box takes it.
+  // blanks and "|"), and the same piece as a text.
   std::string piece_;
   QString pieceText_;
   std::size_t pieceLines_ = 0;

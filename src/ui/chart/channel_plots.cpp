@@ -1,8 +1,8 @@
 #include "ui/chart/channel_plots.h"
 
+#include "telemetry/channel_catalogue.h"
 #include "ui/chart/channel_chart.h"
 #include "ui/widgets/channel_grid.h"
-#include "telemetry/channel_catalogue.h"
 
 namespace quorvane::ui {
 namespace {

@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "ui/chart/channel_chart.h"
 #include "commands/file_writer.h"
+#include "ui/chart/channel_chart.h"
 
 namespace quorvane::ui {
 

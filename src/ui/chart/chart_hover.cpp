@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-#include "ui/chart/channel_chart.h"
 #include "telemetry/value_text.h"
+#include "ui/chart/channel_chart.h"
 
 namespace quorvane::ui {
 

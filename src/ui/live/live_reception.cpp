@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "ui/batch/batch_model.h"
 #include "capture/reception_status.h"
+#include "ui/batch/batch_model.h"
 #include "ui/live/tnc_receiver.h"
 
 namespace quorvane::ui {
@@ -43,7 +43,7 @@ bool LiveReception::Start(const ReceiveSettings& settings, QString& message) {
     message = FromLocal8Bit(DescribeRecordingFailure(recording_));
     return false;
   }
-  batch_.state().InputPath = recording_.path();
+  batch_.TakeRecording(recording_.path());
   feed_ = std::make_unique<LiveFeed>(batch_.state(), recording_, batch_.Hooks());
 
   receiver_ = std::make_unique<TncReceiver>(settings.host, settings.port, retryInterval_);

@@ -1,8 +1,8 @@
 #include "ui/widgets/channel_grid.h"
 
+#include "telemetry/channel_catalogue.h"
 #include "ui/widgets/layout_tables.h"
 #include "ui/widgets/tab_container.h"
-#include "telemetry/channel_catalogue.h"
 #include "ui/widgets/window_style.h"
 
 namespace quorvane::ui {

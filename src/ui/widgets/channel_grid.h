@@ -4,8 +4,8 @@
 #include <QLineEdit>
 #include <array>
 
-#include "ui/widgets/channel_selector.h"
 #include "telemetry/shared_state.h"
+#include "ui/widgets/channel_selector.h"
 
 namespace quorvane::ui {
 

@@ -27,7 +27,8 @@ class ChartControlsTest : public WindowTest {
     SharedState& state = window->state();
     auto& table = kind == FrameKind::Short ? state.ShortRecords : state.LongRecords;
     // Tables grow as records arrive; these records arrive by hand.
-    if (table.size() < static_cast<std::size_t>(count)) table.resize(static_cast<std::size_t>(count));
+    if (table.size() < static_cast<std::size_t>(count))
+      table.resize(static_cast<std::size_t>(count));
     for (int p = 1; p <= count; ++p) {
       for (int channel = 0; channel < kChannelCount; ++channel) {
         table[p - 1].Values[channel] = value(channel, p);

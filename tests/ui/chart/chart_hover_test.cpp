@@ -8,8 +8,8 @@
 #include <QToolTip>
 #include <QValueAxis>
 
-#include "ui/chart/chart_fixture.h"
 #include "ui/chart/bar_layer.h"
+#include "ui/chart/chart_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -109,7 +109,8 @@ TEST_P(ValueAxisMarkTest, ValueAxisLabelsUseTheDecimalMark) {
   EXPECT_GE(decimals, 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(ChartHover, ValueAxisMarkTest, ::testing::Values(',', '.'));
+INSTANTIATE_TEST_SUITE_P(ChartHover, ValueAxisMarkTest, ::testing::Values(',', '.'),
+                         [](const auto& info) { return info.param == ',' ? "Comma" : "Point"; });
 
 TEST_F(ChartHoverTest, GridLinesLieBeneathTheBars) {
   FillTable(FrameKind::Short, 3);

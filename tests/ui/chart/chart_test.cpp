@@ -6,10 +6,10 @@
 #include <QLineSeries>
 #include <QTest>
 
-#include "ui/chart/chart_fixture.h"
 #include "telemetry/channel_catalogue.h"
 #include "ui/chart/bar_layer.h"
 #include "ui/chart/channel_chart.h"
+#include "ui/chart/chart_fixture.h"
 #include "ui/chart/chart_settings.h"
 
 namespace quorvane::testing {
@@ -69,7 +69,7 @@ TEST_P(GroupChartTest, ShiftChartsTheChannelsGroup) {
   const ui::ChartSettings before = Settings();
   SelectWithShift(GetParam().selected);
 
-  EXPECT_EQ(window->state().SelectedChannel, GetParam().selected);
+  EXPECT_EQ(window->batch().SelectedChannel(), GetParam().selected);
   const std::vector<int>& charted = GetParam().charted;
   if (charted.empty()) {
     EXPECT_EQ(Settings().columnCount, before.columnCount);
@@ -99,7 +99,10 @@ INSTANTIATE_TEST_SUITE_P(Charts, GroupChartTest,
                                            GroupCase{45, {45, 46, 47}}, GroupCase{49, {48, 49, 50}},
                                            GroupCase{53, {51, 52, 53}}, GroupCase{70, {68, 70, 72}},
                                            GroupCase{68, {68, 70, 72}}, GroupCase{71, {69, 71, 72}},
-                                           GroupCase{72, {}}, GroupCase{5, {}}, GroupCase{20, {}}));
+                                           GroupCase{72, {}}, GroupCase{5, {}}, GroupCase{20, {}}),
+                         [](const auto& info) {
+                           return "Channel" + std::to_string(info.param.selected);
+                         });
 
 TEST_F(ChartTest, GroupFrameCaptionStillNamesTheSelectedChannel) {
   FillTable(FrameKind::Long, 2);
@@ -172,7 +175,10 @@ INSTANTIATE_TEST_SUITE_P(
                       ScalingCase{false, 175, false, 4}, ScalingCase{false, 1000, false, 20},
                       ScalingCase{true, 40, true, 0}, ScalingCase{true, 41, false, 1},
                       ScalingCase{true, 60, false, 2}, ScalingCase{true, 100, false, 2},
-                      ScalingCase{true, 140, false, 4}));
+                      ScalingCase{true, 140, false, 4}),
+    [](const auto& info) {
+      return (info.param.group ? "Group" : "Single") + std::to_string(info.param.rows) + "Rows";
+    });
 
 TEST(DivideRoundHalfEven, RoundsHalvesToTheEvenNeighbour) {
   EXPECT_EQ(ui::DivideRoundHalfEven(125, 50), 2);

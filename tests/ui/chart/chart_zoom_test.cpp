@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
-#include "ui/chart/chart_fixture.h"
 #include "ui/chart/bar_layer.h"
+#include "ui/chart/chart_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -121,7 +121,18 @@ TEST_P(ZoomResetTest, AllRowsAreShownAgain) {
 
 INSTANTIATE_TEST_SUITE_P(ChartZoom, ZoomResetTest,
                          ::testing::Values(Reset::DoubleClick, Reset::HomeInTheChart,
-                                           Reset::NewChart));
+                                           Reset::NewChart),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Reset::DoubleClick:
+                               return "DoubleClick";
+                             case Reset::HomeInTheChart:
+                               return "HomeInTheChart";
+                             case Reset::NewChart:
+                               return "NewChart";
+                           }
+                           return "Unknown";
+                         });
 
 struct GroupDrawingCase {
   const char* name;

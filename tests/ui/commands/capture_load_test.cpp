@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "capture/frame_intake.h"
-#include "ui/capture_fixtures.h"
 #include "support/frame_builder.h"
-#include "ui/commands/file_choice.h"
 #include "ui/batch/frame_dump_appender.h"
+#include "ui/capture_fixtures.h"
+#include "ui/commands/file_choice.h"
 #include "ui/window_fixture.h"
 
 namespace quorvane::testing {
@@ -82,7 +82,7 @@ TEST_F(CaptureLoadTest, LongLoadShowsProgressAndCancelKeepsWhatWasLoaded) {
   // The batch ends at the cancelled file, quietly, with what it had loaded.
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(ShortCount(), 5);
-  EXPECT_EQ(window->state().InputPath, big.toStdString());
+  EXPECT_EQ(window->batch().InputPath(), big.toStdString());
   EXPECT_EQ(Text("Text4"), big + " - loading cancelled");
   EXPECT_EQ(Text("Text2"), "#1 / 5");
   EXPECT_GT(DumpLines(), 5);
@@ -137,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
     CaptureLoad, OversizedChunkTest,
     ::testing::Values(OversizedCase{0, ""},
                       OversizedCase{1, " - 1 chunk longer than 64 KiB skipped"},
-                      OversizedCase{3, " - 3 chunks longer than 64 KiB skipped"}));
+                      OversizedCase{3, " - 3 chunks longer than 64 KiB skipped"}),
+    [](const auto& info) { return std::to_string(info.param.oversized) + "Oversized"; });
 
 TEST_F(CaptureLoadTest, HundredTwentyCapturesFromTheCommandLineLoad) {
   QStringList paths;
@@ -152,7 +153,7 @@ TEST_F(CaptureLoadTest, HundredTwentyCapturesFromTheCommandLineLoad) {
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(Find<QListWidget>("List3")->count(), 120);
   ASSERT_EQ(ShortCount(), 120);
-  EXPECT_EQ(window->state().InputPath, paths.last().toStdString());
+  EXPECT_EQ(window->batch().InputPath(), paths.last().toStdString());
   // Firmware versions mark the files: every file gave its record, in order.
   for (int position = 1; position <= 120; ++position) {
     EXPECT_EQ(RecordAt(window->state(), FrameKind::Short, position)->Values[0],
@@ -192,14 +193,14 @@ TEST_P(ReplacedCaptureTest, ExportIsRefusedAndNothingIsWritten) {
   const QByteArray before = ReadAll(named);
   Find<QLineEdit>("Text4")->clear();
 
-  c.csv ? window->WriteCSVFile_Click() : window->WriteTLMFile_Click();
+  Trigger(c.csv ? "WriteCSVFile" : "WriteTLMFile");
 
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.front().contains("\"" + named + "\"")) << messages.front().toStdString();
   EXPECT_EQ(ReadAll(named), before);
   EXPECT_TRUE(Text("Text4").isEmpty());
-  EXPECT_TRUE(window->state().CsvPath.empty());
-  EXPECT_TRUE(window->state().TlmPath.empty());
+  EXPECT_TRUE(window->exports().CsvPath().empty());
+  EXPECT_TRUE(window->exports().TlmPath().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,15 +223,26 @@ INSTANTIATE_TEST_SUITE_P(
             "SymbolicLinkToACapture", {"c.kss", "d.kss"}, "d.tlm", "c.kss", true, false, "c.kss"}),
     [](const ::testing::TestParamInfo<ReplacedCaptureCase>& info) { return info.param.name; });
 
+// A dump appender that hands its pieces to a dump box, as the dump view does.
+ui::FrameDumpAppender AppenderInto(QPlainTextEdit& box, std::size_t lineLimit) {
+  return ui::FrameDumpAppender([&box](const QString& lines) { box.appendPlainText(lines); },
+                               lineLimit);
+}
+
 TEST(FrameDumpAppenderTest, StopsAtItsLimitWithOneNote) {
   QPlainTextEdit box;
-  ui::FrameDumpAppender dump(box, 3);
-  dump.Add("001 | 01 ");
-  dump.Add("001 | 02 ");
+  ui::FrameDumpAppender dump = AppenderInto(box, 3);
+  // One-byte frames: frame k dumps as "001 | 0k ".
+  const auto add = [&dump](std::uint8_t k) {
+    const std::vector<std::uint8_t> frameBytes = {0, k};
+    dump.AddFrame(frameBytes, 1);
+  };
+  add(1);
+  add(2);
   dump.Flush();
-  for (const char* line : {"001 | 03 ", "001 | 04 ", "001 | 05 "}) dump.Add(line);
+  for (std::uint8_t k : {3, 4, 5}) add(k);
   dump.Flush();
-  dump.Add("001 | 06 ");
+  add(6);
   dump.Flush();
 
   QStringList lines;
@@ -251,7 +263,7 @@ class FrameDumpPiecesTest : public ::testing::TestWithParam<DumpPiecesCase> {};
 TEST_P(FrameDumpPiecesTest, BoxHoldsEveryLineOnceInOrder) {
   const DumpPiecesCase& param = GetParam();
   QPlainTextEdit box;
-  ui::FrameDumpAppender dump(box, param.lineLimit);
+  ui::FrameDumpAppender dump = AppenderInto(box, param.lineLimit);
   QStringList expected;
   std::vector<std::uint8_t> frameBytes(215);
   for (int k = 0; k < param.frames; ++k) {

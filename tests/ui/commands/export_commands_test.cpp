@@ -52,24 +52,24 @@ class ExportCommandTest : public WindowTest {
 };
 
 TEST_F(ExportCommandTest, BothExportsNeedACapture) {
-  window->WriteCSVFile_Click();
+  Trigger("WriteCSVFile");
   EXPECT_EQ(Text("Text4"), "no input file");
   Find<QLineEdit>("Text4")->clear();
-  window->WriteTLMFile_Click();
+  Trigger("WriteTLMFile");
   EXPECT_EQ(Text("Text4"), "no input file");
-  EXPECT_TRUE(window->state().CsvPath.empty());
-  EXPECT_TRUE(window->state().TlmPath.empty());
+  EXPECT_TRUE(window->exports().CsvPath().empty());
+  EXPECT_TRUE(window->exports().TlmPath().empty());
   EXPECT_TRUE(messages.isEmpty());
 }
 
 TEST_F(ExportCommandTest, CsvTableHoldsTheLongRecords) {
   const QString capture = LoadSmallCapture();
-  window->WriteCSVFile_Click();
+  Trigger("WriteCSVFile");
 
   const QString table = Sibling(capture, "csv");
   EXPECT_TRUE(table.endsWith("orbit.12.csv"));
   EXPECT_EQ(Text("Text4"), table + " has been written");
-  EXPECT_EQ(window->state().CsvPath, table.toStdString());
+  EXPECT_EQ(window->exports().CsvPath(), table.toStdString());
   const QList<QByteArray> lines = Lines(ReadAll(table));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_TRUE(lines[0].startsWith("time;Firmware Version;Position flag;Position X;"));
@@ -83,7 +83,7 @@ TEST_F(ExportCommandTest, CsvTableUsesTheLocalesDecimalMark) {
   decimalMark = ',';
   CreateWindow();
   const QString capture = LoadSmallCapture();
-  window->WriteCSVFile_Click();
+  Trigger("WriteCSVFile");
   const QList<QByteArray> lines = Lines(ReadAll(Sibling(capture, "csv")));
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[1], ExpectedCsvLine(1, 1, ','));
@@ -94,7 +94,7 @@ TEST_F(ExportCommandTest, ReportCopiesTheTextsOnScreen) {
   // Scroll to the second long record: the report follows the screen, not the tables.
   window->channels().Option1[13]->click();
   Find<QScrollBar>("HScroll1")->setValue(2);
-  window->WriteTLMFile_Click();
+  Trigger("WriteTLMFile");
 
   const QString report = Sibling(capture, "tlm");
   EXPECT_EQ(Text("Text4"), report + " has been written");
@@ -116,11 +116,11 @@ TEST_F(ExportCommandTest, ReportCopiesTheTextsOnScreen) {
 
 TEST_F(ExportCommandTest, WritingAgainReplacesTheFile) {
   const QString capture = LoadSmallCapture();
-  window->WriteCSVFile_Click();
+  Trigger("WriteCSVFile");
   QFile::remove(capture);
   ASSERT_TRUE(QFile(capture).open(QIODevice::WriteOnly));  // an empty capture of that name
   OpenThroughDialog({capture});
-  window->WriteCSVFile_Click();
+  Trigger("WriteCSVFile");
   EXPECT_EQ(Lines(ReadAll(Sibling(capture, "csv"))).size(), 1) << "header alone, nothing kept";
 }
 
@@ -130,24 +130,24 @@ TEST_F(ExportCommandTest, AFileThatCannotBeWrittenIsReportedAndNotClaimed) {
   OpenThroughDialog({capture});
   QDir(captures.filePath("gone")).removeRecursively();
 
-  for (auto command : {&ui::MainWindow::WriteCSVFile_Click, &ui::MainWindow::WriteTLMFile_Click}) {
+  for (const char* command : {"WriteCSVFile", "WriteTLMFile"}) {
     messages.clear();
     requests.clear();
-    (window.get()->*command)();
+    Trigger(command);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_TRUE(requests[0].text.contains(captures.filePath("gone/pass.")));
     EXPECT_TRUE(requests[0].text.contains("No such file or directory"));
     EXPECT_EQ(requests[0].title, "Error");
     EXPECT_FALSE(Text("Text4").endsWith(" has been written"));
   }
-  EXPECT_TRUE(window->state().CsvPath.empty());
+  EXPECT_TRUE(window->exports().CsvPath().empty());
 }
 
 TEST_F(ExportCommandTest, AReadOnlyFolderIsReported) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   const QString capture = LoadSmallCapture();
   QFile::setPermissions(captures.path(), QFile::ReadOwner | QFile::ExeOwner);
-  window->WriteCSVFile_Click();
+  Trigger("WriteCSVFile");
   QFile::setPermissions(captures.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages[0].contains("Permission denied"));
@@ -175,8 +175,8 @@ TEST_P(SameBytesTest, CommandLineDecoderWritesTheWindowsFiles) {
   window->channels().Option1[12]->click();
   Find<QScrollBar>("HScroll1")->setValue(c.position);
   ASSERT_EQ(Find<QScrollBar>("HScroll1")->value(), c.position);
-  window->WriteCSVFile_Click();
-  window->WriteTLMFile_Click();
+  Trigger("WriteCSVFile");
+  Trigger("WriteTLMFile");
 
   const QString csv = captures.filePath("cli.csv");
   const QString report = captures.filePath("cli.tlm");

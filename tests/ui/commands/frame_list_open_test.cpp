@@ -3,8 +3,8 @@
 #include <QPlainTextEdit>
 
 #include "capture/capture_loader.h"
-#include "ui/capture_fixtures.h"
 #include "support/frame_lists.h"
+#include "ui/capture_fixtures.h"
 #include "ui/window_fixture.h"
 
 namespace quorvane::testing {

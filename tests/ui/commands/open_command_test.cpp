@@ -30,12 +30,12 @@ TEST_F(OpenCommandTest, OneFileIsListedLoadedOnceAndShown) {
   EXPECT_EQ(Listed(), QStringList({path}));
   EXPECT_EQ(ShortCount(), 3);
   EXPECT_EQ(LongCount(), 2);
-  EXPECT_EQ(window->state().InputPath, path.toStdString());
+  EXPECT_EQ(window->batch().InputPath(), path.toStdString());
   EXPECT_EQ(Text("Text4"), path);
   EXPECT_TRUE(messages.isEmpty());
   // The hand-over selects Velocity X: its selector is on and the counter counts short records.
   EXPECT_TRUE(window->channels().Option1[5]->isChecked());
-  EXPECT_EQ(window->state().SelectedChannel, 5);
+  EXPECT_EQ(window->batch().SelectedChannel(), 5);
   EXPECT_EQ(Text("Text2"), "#1 / 3");
   EXPECT_EQ(ValueText(5), "1");
   EXPECT_EQ(ValueText(13), "1");
@@ -52,7 +52,7 @@ TEST_F(OpenCommandTest, FilesChosenInAnyOrderLoadInSortedOrder) {
   EXPECT_EQ(Listed(), QStringList({a, b, c}));
   EXPECT_EQ(ShortCount(), 4);
   EXPECT_EQ(LongCount(), 1);
-  EXPECT_EQ(window->state().InputPath, c.toStdString());
+  EXPECT_EQ(window->batch().InputPath(), c.toStdString());
   // Firmware versions mark the files: records follow the sorted order.
   const int expectedFirmware[] = {11, 22, 22, 33};
   for (int position = 1; position <= 4; ++position) {
@@ -64,7 +64,7 @@ TEST_F(OpenCommandTest, FilesChosenInAnyOrderLoadInSortedOrder) {
 TEST_F(OpenCommandTest, CancelLoadsThePreviousChoiceAgainWithoutDoubling) {
   const QString path = WriteCapture(captures, "pass.kss", SmallCapture(4, 3));
   OpenThroughDialog({path});
-  window->MenuFileOpen_Click();  // the dialog is cancelled
+  Trigger("MenuFileOpen");  // the dialog is cancelled
 
   EXPECT_EQ(dialog->timesShown, 2);
   EXPECT_EQ(Listed(), QStringList({path}));
@@ -75,14 +75,14 @@ TEST_F(OpenCommandTest, CancelLoadsThePreviousChoiceAgainWithoutDoubling) {
 }
 
 TEST_F(OpenCommandTest, CancelAtFirstUseLoadsNothing) {
-  window->MenuFileOpen_Click();
+  Trigger("MenuFileOpen");
 
   EXPECT_EQ(dialog->timesShown, 1);
   ASSERT_TRUE(window->state().ShortCount.has_value());
   EXPECT_EQ(*window->state().ShortCount, 0);
   EXPECT_EQ(LongCount(), 0);
   EXPECT_TRUE(Listed().isEmpty());
-  EXPECT_TRUE(window->state().InputPath.empty());
+  EXPECT_TRUE(window->batch().InputPath().empty());
   EXPECT_TRUE(messages.isEmpty());
   for (int channel = 0; channel < kChannelCount; ++channel)
     EXPECT_TRUE(ValueText(channel).isEmpty());
@@ -93,7 +93,7 @@ TEST_F(OpenCommandTest, OpeningAgainEmptiesTheValueBoxesBeforeTheDialog) {
   OpenThroughDialog({path});
   ASSERT_FALSE(ValueText(5).isEmpty());
   dialog->answers.push_back(QStringList(QStringList() << QString(3000, 'x')));
-  window->MenuFileOpen_Click();  // overflows: nothing loads after the reset
+  Trigger("MenuFileOpen");  // overflows: nothing loads after the reset
   EXPECT_TRUE(ValueText(5).isEmpty());
   EXPECT_EQ(ShortCount(), 0);
 }
@@ -133,7 +133,7 @@ TEST_F(OpenCommandTest, UnreadableFileEndsTheBatchWithAMessage) {
 
   EXPECT_EQ(ShortCount(), 2);
   EXPECT_EQ(LongCount(), 1);
-  EXPECT_EQ(window->state().InputPath, missing.toStdString());
+  EXPECT_EQ(window->batch().InputPath(), missing.toStdString());
   EXPECT_EQ(Text("Text4"), missing);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.front().contains("b-missing.kss")) << messages.front().toStdString();
@@ -147,7 +147,7 @@ TEST_F(OpenCommandTest, FullTableEndsTheBatchWithAMessageAndShowsWhatWasLoaded) 
   OpenThroughDialog({a, b, c});
 
   EXPECT_EQ(ShortCount(), 1000);
-  EXPECT_EQ(window->state().InputPath, b.toStdString());
+  EXPECT_EQ(window->batch().InputPath(), b.toStdString());
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.front().contains("b.kss")) << messages.front().toStdString();
   EXPECT_EQ(Text("Text2"), "#1 / 1000");
@@ -177,7 +177,10 @@ TEST_P(ChoiceLengthTest, MeasuresTheDialogsBufferText) {
 INSTANTIATE_TEST_SUITE_P(OpenCommand, ChoiceLengthTest,
                          ::testing::Values(ChoiceLengthCase{{}, 0},
                                            ChoiceLengthCase{{"/d/a.kss"}, 9},
-                                           ChoiceLengthCase{{"/d/a.kss", "/d/bb.kss"}, 16}));
+                                           ChoiceLengthCase{{"/d/a.kss", "/d/bb.kss"}, 16}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.paths.size()) + "Files";
+                         });
 
 }  // namespace
 }  // namespace quorvane::testing

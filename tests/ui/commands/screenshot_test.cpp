@@ -87,7 +87,7 @@ TEST_F(ScreenshotTest, SavesTheClientAreaAndStartsTheConverter) {
   SearchOnly(tools.path());
   // A picture directory with a blank: the path must reach the converter as one argument.
   QDir(shots.path()).mkdir("my shots");
-  window->state().ImagePath = (shots.filePath("my shots") + "/").toStdString();
+  window->screenshot().SetImagePath((shots.filePath("my shots") + "/").toStdString());
   LoadCapture("orbit.12.kss");
   Click();
 
@@ -132,7 +132,7 @@ TEST_F(ScreenshotTest, ImagePathIsAPrefixWithoutASeparatorAdded) {
   const QString log = tools.filePath("arguments.log");
   InstallConverter(tools.path(), log);
   SearchOnly(tools.path());
-  window->state().ImagePath = shots.filePath("pass-").toStdString();
+  window->screenshot().SetImagePath(shots.filePath("pass-").toStdString());
   LoadCapture("orbit12.kss");
   Click();
   const QStringList arguments = WaitForConverterLog(log);
@@ -156,7 +156,7 @@ TEST_F(ScreenshotTest, ImagePathFromConfIniIsUsed) {
 
 TEST_F(ScreenshotTest, WithoutTheConverterTheBitmapStaysAndTheUserIsTold) {
   SearchOnly(tools.path());
-  window->state().ImagePath = (shots.path() + "/").toStdString();
+  window->screenshot().SetImagePath((shots.path() + "/").toStdString());
   LoadCapture("orbit12.kss");
   Click();
 
@@ -175,7 +175,7 @@ TEST_F(ScreenshotTest, AMissingPictureDirectoryIsReported) {
   const QString log = tools.filePath("arguments.log");
   InstallConverter(tools.path(), log);
   SearchOnly(tools.path());
-  window->state().ImagePath = shots.filePath("missing/").toStdString();
+  window->screenshot().SetImagePath(shots.filePath("missing/").toStdString());
   LoadCapture("orbit12.kss");
   const QString before = Text("Text4");
   Click();

@@ -17,9 +17,9 @@
 #include <QTextBlock>
 #include <functional>
 
-#include "ui/capture_fixtures.h"
 #include "commands/csv_table.h"
 #include "support/frame_builder.h"
+#include "ui/capture_fixtures.h"
 #include "ui/live/receive_dialog.h"
 #include "ui/window_fixture.h"
 
@@ -115,7 +115,7 @@ class LiveReceptionTest : public WindowTest {
   void TearDown() override { window.reset(); }
   void StartReceiving(quint16 port) {
     receiveDialog->answer = ui::ReceiveSettings{"127.0.0.1", port, recordings.path()};
-    window->ReceiveFromTnc_Click();
+    Trigger("ReceiveFromTnc");
   }
   int Count(FrameKind kind) const { return RecordCount(window->state(), kind); }
   QStringList DumpLines() const {
@@ -126,12 +126,12 @@ class LiveReceptionTest : public WindowTest {
     return lines;
   }
   QString Address(const TestTnc& tnc) const { return QString("127.0.0.1:%1").arg(tnc.port()); }
-  QString RecordingPath() const { return QString::fromStdString(window->state().InputPath); }
+  QString RecordingPath() const { return QString::fromStdString(window->batch().InputPath()); }
 
   // Stops reception and reopens the recording: the records, the CSV and the dump lines equal
   // what the live view had.
   void ExpectRecordingGivesTheSame() {
-    window->StopReceiving_Click();
+    Trigger("StopReceiving");
     const std::string liveCsv = BuildCsvTable(window->state(), '.');
     const int liveShort = Count(FrameKind::Short);
     const int liveLong = Count(FrameKind::Long);
@@ -180,7 +180,9 @@ TEST_P(FragmentTest, FramesInPiecesOfAnySizeGiveTheRecordsDumpAndRecording) {
 }
 
 INSTANTIATE_TEST_SUITE_P(LiveReception, FragmentTest,
-                         ::testing::Values(1, 2, 3, 5, 97, 1000, 1 << 20));
+                         ::testing::Values(1, 2, 3, 5, 97, 1000, 1 << 20), [](const auto& info) {
+                           return "PiecesOf" + std::to_string(info.param) + "Bytes";
+                         });
 
 TEST_F(LiveReceptionTest, ACutFrameIsDroppedAndTheLinkIsTakenUpAgain) {
   TestTnc tnc;
@@ -241,7 +243,7 @@ TEST_F(LiveReceptionTest, FullTableStopsOnlyThatKind) {
   EXPECT_TRUE(Text("Text4").contains("short record table full")) << Text("Text4").toStdString();
   // The dump and the recording go on past the full table.
   EXPECT_TRUE(WaitFor([&] { return DumpLines().size() == 1002; })) << DumpLines().size();
-  window->StopReceiving_Click();
+  Trigger("StopReceiving");
   OpenThroughDialog({RecordingPath()});
   EXPECT_EQ(Count(FrameKind::Short), 1000);
   ASSERT_EQ(messages.size(), 1);  // the file batch ends at the 1001st short frame
@@ -270,7 +272,7 @@ TEST_F(LiveReceptionTest, SettingsComeFromConfigThenFromTheLastReception) {
   config.write("TNC_HOST=tnc.example\r\nTNC_PORT=8100\r\nRECORD_PATH=/srv/Passes\r\n");
   config.close();
   receiveDialog->answer.reset();  // the user cancels
-  window->ReceiveFromTnc_Click();
+  Trigger("ReceiveFromTnc");
   ASSERT_TRUE(receiveDialog->offered);
   EXPECT_EQ(receiveDialog->offered->host, "tnc.example");
   EXPECT_EQ(receiveDialog->offered->port, 8100);
@@ -280,9 +282,9 @@ TEST_F(LiveReceptionTest, SettingsComeFromConfigThenFromTheLastReception) {
   TestTnc tnc;
   StartReceiving(tnc.port());
   ASSERT_TRUE(tnc.WaitForConnection(1));
-  window->StopReceiving_Click();
+  Trigger("StopReceiving");
   receiveDialog->answer.reset();
-  window->ReceiveFromTnc_Click();
+  Trigger("ReceiveFromTnc");
   EXPECT_EQ(receiveDialog->offered->host, "127.0.0.1");
   EXPECT_EQ(receiveDialog->offered->port, tnc.port());
   EXPECT_EQ(receiveDialog->offered->folder, recordings.path());

@@ -50,12 +50,12 @@ TEST_P(FrameCaptionTest, FrameNamesTheSelectedChannelWithItsUnit) {
   EXPECT_EQ(Find<QGroupBox>("Frame1")->title(), GetParam().caption);
 }
 
-INSTANTIATE_TEST_SUITE_P(Navigation, FrameCaptionTest,
-                         ::testing::Values(CaptionCase{2, "Position X (km)"},
-                                           CaptionCase{0, "Firmware Version"},
-                                           CaptionCase{47, "est Gyro Bias Yaw ( )"},
-                                           CaptionCase{50, "est Ang Rate Yaw"},
-                                           CaptionCase{9, "Battery Voltage (mV)"}));
+INSTANTIATE_TEST_SUITE_P(
+    Navigation, FrameCaptionTest,
+    ::testing::Values(CaptionCase{2, "Position X (km)"}, CaptionCase{0, "Firmware Version"},
+                      CaptionCase{47, "est Gyro Bias Yaw ( )"}, CaptionCase{50, "est Ang Rate Yaw"},
+                      CaptionCase{9, "Battery Voltage (mV)"}),
+    [](const auto& info) { return "Channel" + std::to_string(info.param.channel); });
 
 TEST_F(NavigationTest, OnlyTheSelectedBoxKeepsItsBackgroundAndOnlyItsSelectorIsOn) {
   const QColor grey(240, 240, 240);
@@ -171,7 +171,9 @@ TEST_F(NavigationTest, EmptyTableShowsNoStaleRecord) {
 
 TEST_F(NavigationTest, PositionBeyondTheTablesShowsNoRecord) {
   FillTables(5, 5);
-  window->HScroll1_Change();
+  // The selector let go at position 1 again shows what the tables hold there now.
+  Scroll()->setValue(2);
+  Scroll()->setValue(1);
   ASSERT_EQ(ValueText(0), "1");
   Scroll()->setValue(1001);  // still allowed: no channel has set the maximum yet
   EXPECT_EQ(Text("Text2"), "#1001 / 5");

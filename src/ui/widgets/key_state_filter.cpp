@@ -1,4 +1,4 @@
-#include "ui/key_state_filter.h"
+#include "ui/widgets/key_state_filter.h"
 
 #include <QEvent>
 #include <QKeyEvent>

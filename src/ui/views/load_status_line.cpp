@@ -1,4 +1,4 @@
-#include "ui/batch/load_status_line.h"
+#include "ui/views/load_status_line.h"
 
 #include "capture/kiss_splitter.h"
 
