@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "support/frame_builder.h"
-#include "ui/capture_file_dialog.h"
-#include "ui/channel_chart.h"
+#include "ui/batch/batch_model.h"
+#include "ui/chart/channel_chart.h"
+#include "ui/commands/capture_file_dialog.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -180,7 +181,7 @@ void BM_KeyStep(benchmark::State& state) {
     QApplication::processEvents();
     right = !right;
   }
-  if (bench.window->state().SelectedChannel != 13) state.SkipWithError("the selection changed");
+  if (bench.window->batch().SelectedChannel() != 13) state.SkipWithError("the selection changed");
 }
 BENCHMARK(BM_KeyStep)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -21,7 +22,7 @@
 #include <thread>
 
 #include "support/frame_builder.h"
-#include "ui/capture_file_dialog.h"
+#include "ui/commands/capture_file_dialog.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -141,7 +142,7 @@ void BM_FloodFromTnc(benchmark::State& state) {
     QObject::connect(status, &QLineEdit::textChanged, [&](const QString& text) {
       counted = std::max(counted, FramesInStatus(text));
     });
-    window.ReceiveFromTnc_Click();
+    window.findChild<QAction*>("ReceiveFromTnc")->trigger();
     ticker.start(10);
     sinceTick.start();
     constexpr long long kSent = static_cast<long long>(kFramesPerSecond) * kSeconds;
@@ -155,7 +156,7 @@ void BM_FloodFromTnc(benchmark::State& state) {
     state.counters["frames_sent"] = static_cast<double>(kSent);
     state.counters["frames_counted"] = static_cast<double>(counted);
     state.counters["seconds_to_last"] = static_cast<double>(total.elapsed()) / 1000.0;
-    window.StopReceiving_Click();
+    window.findChild<QAction*>("StopReceiving")->trigger();
   }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);

@@ -16,7 +16,7 @@
 
 #include "make_capture/capture_plan.h"
 #include "support/frame_builder.h"
-#include "ui/capture_file_dialog.h"
+#include "ui/commands/capture_file_dialog.h"
 #include "ui/main_window.h"
 
 namespace {

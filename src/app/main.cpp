@@ -2,9 +2,9 @@
 // batch, as if they had been chosen in the file dialog.
 #include <QApplication>
 
-#include "ui/application_identity.h"
 #include "ui/freed_memory_reuse.h"
 #include "ui/main_window.h"
+#include "ui/widgets/application_identity.h"
 
 int main(int argc, char* argv[]) {
   quorvane::ui::KeepFreedMemoryForReuse();

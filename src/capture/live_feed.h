@@ -26,8 +26,8 @@ namespace quorvane {
 //                  recording go on.
 //
 // The caller owns the transport, the shared state and the recording: it starts the batch
-// (StartBatch, InputPath = recording.path()) and creates the recording before the first Feed,
-// and calls ConnectionLost whenever the link breaks, before bytes of a new connection arrive.
+// (StartBatch) and creates the recording before the first Feed, and calls ConnectionLost
+// whenever the link breaks, before bytes of a new connection arrive.
 // Memory stays bounded whatever the peer sends: the unfinished chunk (at most 64 KiB), one
 // encoded chunk and the record tables of the state.
 //

@@ -53,7 +53,6 @@ class LiveDecodeRun {
     }
     if (!CreateRecording()) return kExitIncomplete;
     StartBatch(state_);
-    state_.InputPath = recording_.path();
     LiveFeed feed(state_, recording_, Hooks(), controls_.clock);
     Message(ReceivingText(options_.tncHost, options_.tncPort, 0));
 

@@ -40,12 +40,6 @@ struct SharedState {
   std::vector<std::uint8_t> FrameBytes;  // position j of the current chunk at index j; 0 unused
   std::size_t FrameLength = 0;
   std::string LastRxTime;
-
-  std::string InputPath;
-  std::string ImagePath;
-  std::string CsvPath;
-  std::string TlmPath;
-  int SelectedChannel = 0;
 };
 
 // A batch starts by emptying both tables through their counters.

@@ -1,12 +1,12 @@
-#include "about_window.h"
+#include "ui/about_window.h"
 
 #include <QGroupBox>
 #include <QLabel>
 
-#include "satellite_picture.h"
-#include "twips.h"
+#include "ui/satellite_picture.h"
+#include "ui/widgets/twips.h"
+#include "ui/widgets/window_style.h"
 #include "version/quorvane_version.h"
-#include "window_style.h"
 
 namespace quorvane::ui {
 namespace {

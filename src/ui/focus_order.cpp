@@ -1,9 +1,9 @@
-#include "focus_order.h"
+#include "ui/focus_order.h"
 
 #include <algorithm>
 #include <tuple>
 
-#include "layout_tables.h"
+#include "ui/widgets/layout_tables.h"
 
 namespace quorvane::ui {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 #include <vector>
 
-#include "channel_grid.h"
+#include "ui/widgets/channel_grid.h"
 
 namespace quorvane::ui {
 

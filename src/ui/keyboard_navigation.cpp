@@ -1,4 +1,4 @@
-#include "keyboard_navigation.h"
+#include "ui/keyboard_navigation.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,68 +1,47 @@
-#include "main_window.h"
+#include "ui/main_window.h"
 
 #include <QApplication>
 #include <QLayout>
 #include <QListWidget>
-#include <QLocale>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 
-#include "about_window.h"
-#include "application_identity.h"
-#include "batch_model.h"
-#include "capture_file_dialog.h"
-#include "chart_hover.h"
-#include "chart_zoom.h"
-#include "file_drop.h"
-#include "focus_order.h"
-#include "keyboard_navigation.h"
-#include "layout_tables.h"
-#include "recent_captures.h"
-#include "screen_placement.h"
-#include "live_reception.h"
-#include "tab_container.h"
-#include "value_box_hints.h"
-#include "window_style.h"
+#include "ui/about_command.h"
+#include "ui/batch/batch_model.h"
+#include "ui/chart/chart_hover.h"
+#include "ui/chart/chart_zoom.h"
+#include "ui/commands/export_commands.h"
+#include "ui/commands/open_command.h"
+#include "ui/commands/receive_command.h"
+#include "ui/commands/screenshot_command.h"
+#include "ui/file_drop.h"
+#include "ui/focus_order.h"
+#include "ui/keyboard_navigation.h"
+#include "ui/value_box_hints.h"
+#include "ui/views/capture_list_view.h"
+#include "ui/views/chart_view.h"
+#include "ui/views/dump_view.h"
+#include "ui/views/record_view.h"
+#include "ui/views/status_line.h"
+#include "ui/widgets/application_identity.h"
+#include "ui/widgets/layout_tables.h"
+#include "ui/widgets/screen_placement.h"
+#include "ui/widgets/tab_area.h"
+#include "ui/widgets/window_style.h"
 
 namespace quorvane::ui {
 namespace {
 
-constexpr int kTelemetry0Page = 0;
-constexpr int kTelemetry1Page = 1;
-constexpr int kDebugPage = 2;
-
-QLabel* MakeTabLabel(TabContainer& tabs, int page, int number, const TwipsBox& box) {
-  auto* label = new QLabel;
-  label->setObjectName(QStringLiteral("Label%1").arg(number));
-  // These labels take the desktop's button face colour, not the window's grey.
-  SetBackground(label, QApplication::palette().color(QPalette::Button));
-  tabs.Place(label, page, ToPixels(box));
-  return label;
-}
-
-char LocaleDecimalMark() {
-  // A default QLocale is the user's locale unless the program chose another.
-  const QString mark = QLocale().decimalPoint();
-  return mark.size() == 1 && mark.front().unicode() < 128 ? mark.front().toLatin1() : '.';
+QAction* AddAction(QMenu& menu, const char* text, const char* name, QKeySequence keys = {}) {
+  QAction* action = menu.addAction(text);
+  action->setObjectName(name);
+  action->setShortcut(keys);
+  return action;
 }
 
 }  // namespace
 
-WindowSeams ProgramSeams() {
-  WindowSeams seams;
-  seams.programDirectory = QCoreApplication::applicationDirPath();
-  seams.showMessage = ShowModalMessage;
-  seams.fileDialog = std::make_shared<QtCaptureFileDialog>();
-  seams.chooseSavePath = ChooseSavePathInDialog;
-  seams.userFolders = StandardUserFolders();
-  seams.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
-  return seams;
-}
-
 MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
-    : QMainWindow(parent),
-      decimalMark_(seams.decimalMark != 0 ? seams.decimalMark : LocaleDecimalMark()),
-      seams_(std::move(seams)) {
+    : QMainWindow(parent), decimalMark_(DecimalMarkOf(seams)), seams_(std::move(seams)) {
   setObjectName("Form1");
   setWindowTitle(kProgramCaption);
   // A fixed border with the close box only.
@@ -72,10 +51,11 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
   SetBackground(this, kFormBackground);
   qApp->installEventFilter(&keyState_);
 
+  batch_ = new BatchModel(this);
   BuildMenus();
   BuildClientArea();
+  AddViewsAndCommands();
   AddOperatorAids();
-  Form_Load();
 
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
@@ -83,50 +63,35 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  // Reception ends while the batch and its dump box are still there.
-  delete live_;
+  // Reception ends while the batch and its views are still there.
+  delete receive_;
   qApp->removeEventFilter(&keyState_);
-  delete info_.data();
 }
+
+SharedState& MainWindow::state() { return batch_->state(); }
+AboutWindow* MainWindow::aboutWindow() const { return about_->aboutWindow(); }
+void MainWindow::OpenCaptureFiles(const QStringList& paths) { open_->OpenCaptureFiles(paths); }
 
 void MainWindow::BuildMenus() {
   QMenu* MnuFile = menuBar()->addMenu("File");
   MnuFile->setObjectName("MnuFile");
-  MenuFileOpen = MnuFile->addAction("Open KISS File");
-  MenuFileOpen->setObjectName("MenuFileOpen");
-  MenuFileOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-  ReceiveFromTnc = MnuFile->addAction("Receive from TNC...");
-  ReceiveFromTnc->setObjectName("ReceiveFromTnc");
-  StopReceiving = MnuFile->addAction("Stop receiving");
-  StopReceiving->setObjectName("StopReceiving");
+  MenuFileOpen = AddAction(*MnuFile, "Open KISS File", "MenuFileOpen", Qt::CTRL | Qt::Key_O);
+  ReceiveFromTnc = AddAction(*MnuFile, "Receive from TNC...", "ReceiveFromTnc");
+  StopReceiving = AddAction(*MnuFile, "Stop receiving", "StopReceiving");
   StopReceiving->setEnabled(false);
-  QMenu* recentMenu = MnuFile->addMenu("Recent captures");
-  recentMenu->setObjectName("RecentCaptures");
-  MenuFileExit = MnuFile->addAction("Exit");
-  MenuFileExit->setObjectName("MenuFileExit");
-  MenuFileExit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  recent_ = new RecentCaptures(
-      *recentMenu, seams_.settingsFile, *this,
-      [this](const QStringList& paths) { OpenCaptureFiles(paths); }, seams_.showMessage);
+  recentMenu_ = MnuFile->addMenu("Recent captures");
+  recentMenu_->setObjectName("RecentCaptures");
+  MenuFileExit = AddAction(*MnuFile, "Exit", "MenuFileExit", Qt::CTRL | Qt::Key_Q);
 
   QMenu* MnuSettings = menuBar()->addMenu("TLM File");
   MnuSettings->setObjectName("MnuSettings");
-  WriteCSVFile = MnuSettings->addAction("Write CSV File");
-  WriteCSVFile->setObjectName("WriteCSVFile");
-  WriteTLMFile = MnuSettings->addAction("Write TLM File");
-  WriteTLMFile->setObjectName("WriteTLMFile");
+  WriteCSVFile = AddAction(*MnuSettings, "Write CSV File", "WriteCSVFile");
+  WriteTLMFile = AddAction(*MnuSettings, "Write TLM File", "WriteTLMFile");
 
   // "Info" is a bar entry that runs a command itself.
   MnuInfo = menuBar()->addAction("Info");
   MnuInfo->setObjectName("MnuInfo");
-
-  connect(MenuFileOpen, &QAction::triggered, this, &MainWindow::MenuFileOpen_Click);
-  connect(ReceiveFromTnc, &QAction::triggered, this, &MainWindow::ReceiveFromTnc_Click);
-  connect(StopReceiving, &QAction::triggered, this, &MainWindow::StopReceiving_Click);
   connect(MenuFileExit, &QAction::triggered, this, &MainWindow::MenuFileExit_Click);
-  connect(MnuInfo, &QAction::triggered, this, &MainWindow::MnuInfo_Click);
-  connect(WriteCSVFile, &QAction::triggered, this, &MainWindow::WriteCSVFile_Click);
-  connect(WriteTLMFile, &QAction::triggered, this, &MainWindow::WriteTLMFile_Click);
 }
 
 void MainWindow::BuildClientArea() {
@@ -137,38 +102,8 @@ void MainWindow::BuildClientArea() {
   setCentralWidget(client_);
   client_->installEventFilter(this);
 
-  SSTab1 = new TabContainer(client_);
-  SSTab1->setObjectName("SSTab1");
-  SSTab1->setGeometry(ToPixels(place::SSTab1));
-  SSTab1->AddPage("Telemetry 0")->setObjectName("Telemetry0Page");
-  SSTab1->AddPage("Telemetry 1")->setObjectName("Telemetry1Page");
-  SSTab1->AddPage("debug")->setObjectName("DebugPage");
-  for (int page = 0; page < SSTab1->count(); ++page) {
-    SetBackground(SSTab1->widget(page), kFormBackground);
-  }
-
-  grid_ = BuildChannelGrid(*SSTab1, kTelemetry0Page, kTelemetry1Page, *client_);
-
-  const std::array<TwipsBox, 3> labelBoxes = {place::TabLabelLeft, place::TabLabelMiddle,
-                                              place::TabLabelRight};
-  for (int k = 0; k < 3; ++k) {
-    tabLabels_[k] = MakeTabLabel(*SSTab1, kTelemetry0Page, 4 + k, labelBoxes[k]);
-    tabLabels_[3 + k] = MakeTabLabel(*SSTab1, kTelemetry1Page, 7 + k, labelBoxes[k]);
-  }
-  Label6 = tabLabels_[2];
-  Label9 = tabLabels_[5];
-
-  // Taller than its tab: the page cuts off its lower part with the horizontal scroll bar.
-  Text5 = new QPlainTextEdit;
-  Text5->setObjectName("Text5");
-  Text5->setFont(DumpFont());
-  Text5->setLineWrapMode(QPlainTextEdit::NoWrap);
-  Text5->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  Text5->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  SSTab1->Place(Text5, kDebugPage, ToPixels(place::Text5));
-  batch_ = new BatchModel(state_, *Text5, this);
-  connect(batch_, &BatchModel::batchReset, this, &MainWindow::ClearValueBoxes);
-  connect(batch_, &BatchModel::recordsAppended, this, &MainWindow::ShowAppendedRecords);
+  tabs_ = BuildTabArea(*client_);
+  InitChannelTexts(tabs_.grid);
 
   status_ = BuildStatusRow(*client_);
   chartFrame_ = BuildChartFrame(*client_);
@@ -178,36 +113,55 @@ void MainWindow::BuildClientArea() {
   List3->setGeometry(ToPixels(place::List3));
   List3->setSortingEnabled(true);
 
+  // The screenshot canvas stays hidden; a QPixmap label keeps what is put into it and
+  // measures in pixels, which is all the screenshot needs of it.
   Picture2 = new QLabel(client_);
   Picture2->setObjectName("Picture2");
   Picture2->setGeometry(ToPixels(place::Picture2));
 
-  Label1 = new QLabel("Label1", client_);
+  auto* Label1 = new QLabel("Label1", client_);
   Label1->setObjectName("Label1");
   Label1->setGeometry(ToPixels(place::Label1));
+}
 
-  for (ChannelSelector* selector : grid_.Option1) {
-    connect(selector, &QAbstractButton::toggled, this, [this, selector](bool on) {
-      if (on) Option1_Click(selector->channel());
-    });
-    connect(selector, &ChannelSelector::reselected, this, &MainWindow::Option1_Click);
-  }
-  // The change handler runs when the thumb is let go, the scroll handler while it is dragged.
-  status_.HScroll1->setTracking(false);
-  connect(status_.HScroll1, &QScrollBar::valueChanged, this, &MainWindow::HScroll1_Change);
-  connect(status_.HScroll1, &QScrollBar::sliderMoved, this, &MainWindow::HScroll1_Scroll);
-  connect(chartFrame_.Check1, &QCheckBox::clicked, this, &MainWindow::Check1_Click);
-  connect(status_.Command1, &QPushButton::clicked, this, &MainWindow::Command1_Click);
+void MainWindow::AddViewsAndCommands() {
+  // The views hear the batch in this order: the dump goes to its start before the record and
+  // the chart are shown, and the status line speaks last.
+  new DumpView(*batch_, *tabs_.Text5, this);
+  new RecordView(*batch_, tabs_.grid, status_, *tabs_.Label6, *tabs_.Label9, decimalMark_, this);
+  new ChartView(*batch_, tabs_.grid, chartFrame_, keyState_, this);
+  auto* statusLine = new StatusLine(*batch_, *status_.Text4, this);
+  new CaptureListView(*batch_, *List3, this);
+
+  open_ = new OpenCommand(*batch_, seams_, *this, *recentMenu_, this);
+  receive_ = new ReceiveCommand(*batch_, *statusLine, seams_, *this,
+                                {ReceiveFromTnc, StopReceiving, MenuFileOpen}, this);
+  exports_ = new ExportCommands(*batch_, *statusLine, seams_, *this, decimalMark_, this);
+  const ScreenshotSettings shots = ReadScreenshotSettings(seams_);
+  screenshot_ =
+      new ScreenshotCommand(*batch_, *statusLine, seams_, *client_, *Picture2, *chartFrame_.Check1,
+                            *status_.Command1, shots.imagePath, this);
+  if (shots.showButton) status_.Command1->setVisible(*shots.showButton);
+  Picture2->setVisible(false);
+  about_ = new AboutCommand(this);
+
+  connect(MenuFileOpen, &QAction::triggered, open_, &OpenCommand::MenuFileOpen_Click);
+  connect(ReceiveFromTnc, &QAction::triggered, receive_, &ReceiveCommand::ReceiveFromTnc_Click);
+  connect(StopReceiving, &QAction::triggered, receive_, &ReceiveCommand::StopReceiving_Click);
+  connect(WriteCSVFile, &QAction::triggered, exports_, &ExportCommands::WriteCSVFile_Click);
+  connect(WriteTLMFile, &QAction::triggered, exports_, &ExportCommands::WriteTLMFile_Click);
+  connect(MnuInfo, &QAction::triggered, about_, &AboutCommand::MnuInfo_Click);
+  connect(status_.Command1, &QPushButton::clicked, screenshot_, &ScreenshotCommand::Command1_Click);
 }
 
 void MainWindow::AddOperatorAids() {
   ChannelChart& chart = *chartFrame_.MSChart1;
   new KeyboardNavigation(*this, *status_.HScroll1, chart);
-  ArrangeFocusOrder(grid_, {SSTab1},
-                    {Text5, &chart, chartFrame_.Check1, status_.Command1, status_.Text4,
+  ArrangeFocusOrder(tabs_.grid, {tabs_.SSTab1},
+                    {tabs_.Text5, &chart, chartFrame_.Check1, status_.Command1, status_.Text4,
                      status_.Text2, status_.HScroll1},
                     {List3});
-  new ValueBoxHints(grid_, this);
+  new ValueBoxHints(tabs_.grid, this);
   new FileDrop(*this, [this](const QStringList& paths) { OpenCaptureFiles(paths); });
 
   chart.SetDecimalMark(decimalMark_);
@@ -218,29 +172,16 @@ void MainWindow::AddOperatorAids() {
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
-  return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::Form_Resize() {
   // The hidden screenshot canvas always covers the whole client area.
-  Picture2->setGeometry(0, 0, client_->width(), client_->height());
+  if (watched == client_ && event->type() == QEvent::Resize) {
+    Picture2->setGeometry(0, 0, client_->width(), client_->height());
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::MenuFileExit_Click() {
   // Ends the program at once, whatever other window is open.
   QCoreApplication::exit(0);
-}
-
-AboutWindow* MainWindow::aboutWindow() const { return info_.data(); }
-
-void MainWindow::MnuInfo_Click() {
-  const bool opening = info_ == nullptr;
-  if (opening) info_ = new AboutWindow;
-  info_->show();
-  if (opening) CentreOnScreen(*info_);
-  info_->raise();
-  info_->activateWindow();
 }
 
 }  // namespace quorvane::ui

@@ -1,4 +1,4 @@
-#include "satellite_picture.h"
+#include "ui/satellite_picture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "value_box_hints.h"
+#include "ui/value_box_hints.h"
 
 #include <QHelpEvent>
 #include <QToolTip>

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "channel_grid.h"
+#include "ui/widgets/channel_grid.h"
 
 namespace quorvane::ui {
 

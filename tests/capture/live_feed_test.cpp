@@ -82,7 +82,6 @@ class Reception {
       : state(recordCapacity) {
     StartBatch(state);
     EXPECT_TRUE(recording.CreateInFolder(folder.string(), Noon())) << recording.reason();
-    state.InputPath = recording.path();
     feed = std::make_unique<LiveFeed>(state, recording, seen.Hooks(), [] { return Noon(); });
   }
 

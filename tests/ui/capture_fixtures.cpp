@@ -1,4 +1,4 @@
-#include "capture_fixtures.h"
+#include "ui/capture_fixtures.h"
 
 #include <QFile>
 #include <cstdio>

@@ -8,8 +8,8 @@
 #include <QTabWidget>
 #include <QUrl>
 
-#include "capture_fixtures.h"
-#include "window_fixture.h"
+#include "ui/capture_fixtures.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -61,7 +61,8 @@ TEST_P(DropTargetTest, TwoDroppedFilesLoadAsOneSortedBatch) {
 
 // The window itself, a read-only value box, and the editable dump that takes text drops.
 INSTANTIATE_TEST_SUITE_P(FileDrop, DropTargetTest,
-                         ::testing::Values("Form1", "Text1_3", "Text5", "MSChart1"));
+                         ::testing::Values("Form1", "Text1_3", "Text5", "MSChart1"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(FileDropTest, DropsOfTextOrFoldersAreNotTaken) {
   QMimeData text;

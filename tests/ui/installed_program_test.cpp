@@ -9,9 +9,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "capture_fixtures.h"
-#include "ui/user_folders.h"
-#include "window_fixture.h"
+#include "ui/capture_fixtures.h"
+#include "ui/commands/user_folders.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -71,7 +71,7 @@ class InstalledProgramTest : public WindowTest,
 };
 
 TEST_P(InstalledProgramTest, ConfIniAndPictureFolderFallBackToTheUsersFolders) {
-  EXPECT_EQ(window->state().ImagePath, Expected(GetParam().imagePath));
+  EXPECT_EQ(window->screenshot().ImagePath(), Expected(GetParam().imagePath));
   EXPECT_EQ(Find<QPushButton>("Command1")->isVisible(), GetParam().buttonShown);
   EXPECT_EQ(askedAbout, QStringList{programDirectory.path()});
 }

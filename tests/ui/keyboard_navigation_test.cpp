@@ -7,9 +7,9 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "capture_fixtures.h"
-#include "ui/layout_tables.h"
-#include "window_fixture.h"
+#include "ui/capture_fixtures.h"
+#include "ui/widgets/layout_tables.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {

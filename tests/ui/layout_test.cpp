@@ -13,9 +13,9 @@
 #include <QStyleOptionButton>
 #include <QTabWidget>
 
-#include "ui/channel_chart.h"
-#include "ui/layout_tables.h"
-#include "window_fixture.h"
+#include "ui/chart/channel_chart.h"
+#include "ui/widgets/layout_tables.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -160,7 +160,9 @@ std::vector<ChannelCase> AllChannels() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layout, ChannelPlaceTest, ::testing::ValuesIn(AllChannels()),
-                         [](const auto& info) { return std::to_string(info.param.channel); });
+                         [](const auto& info) {
+                           return "Channel" + std::to_string(info.param.channel);
+                         });
 
 TEST(ChannelPlaces, EveryChannelIsPlacedExactlyOnce) {
   // 42 + 36 + 13 channels: the grids above name every channel once.
@@ -292,19 +294,16 @@ TEST_P(ChannelTextTest, StartUpWritesCaptionsAndUnits) {
   EXPECT_EQ(window->channels().Label2[expected.channel]->text(), expected.unit);
 }
 
-INSTANTIATE_TEST_SUITE_P(StartUp, ChannelTextTest,
-                         ::testing::Values(ChannelTextCase{0, "Firmware Version", ""},
-                                           ChannelTextCase{10, "Firmware Version", ""},
-                                           ChannelTextCase{8, "Battery Mode", ""},
-                                           ChannelTextCase{9, "Battery Voltage", "mV"},
-                                           ChannelTextCase{18, "Battery Mode", ""},
-                                           ChannelTextCase{19, "Battery Voltage", "mV"},
-                                           ChannelTextCase{2, "Position X", "km"},
-                                           ChannelTextCase{47, "est Gyro Bias Yaw", " "},
-                                           ChannelTextCase{50, "est Ang Rate Yaw", ""},
-                                           ChannelTextCase{44, "est Attitude q4", ""},
-                                           ChannelTextCase{86, "Deploy Status", ""}),
-                         [](const auto& info) { return std::to_string(info.param.channel); });
+INSTANTIATE_TEST_SUITE_P(
+    StartUp, ChannelTextTest,
+    ::testing::Values(
+        ChannelTextCase{0, "Firmware Version", ""}, ChannelTextCase{10, "Firmware Version", ""},
+        ChannelTextCase{8, "Battery Mode", ""}, ChannelTextCase{9, "Battery Voltage", "mV"},
+        ChannelTextCase{18, "Battery Mode", ""}, ChannelTextCase{19, "Battery Voltage", "mV"},
+        ChannelTextCase{2, "Position X", "km"}, ChannelTextCase{47, "est Gyro Bias Yaw", " "},
+        ChannelTextCase{50, "est Ang Rate Yaw", ""}, ChannelTextCase{44, "est Attitude q4", ""},
+        ChannelTextCase{86, "Deploy Status", ""}),
+    [](const auto& info) { return "Channel" + std::to_string(info.param.channel); });
 
 }  // namespace
 }  // namespace quorvane::testing

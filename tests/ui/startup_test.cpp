@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "ui/about_window.h"
-#include "window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -33,7 +33,7 @@ class ConfigFileTest : public WindowTest, public ::testing::WithParamInterface<C
 TEST_P(ConfigFileTest, StartUpAppliesTheConfiguration) {
   const ConfigCase& expected = GetParam();
   const std::string defaultPath = (programDirectory.path() + QDir::separator()).toStdString();
-  EXPECT_EQ(window->state().ImagePath,
+  EXPECT_EQ(window->screenshot().ImagePath(),
             expected.imagePath != nullptr ? std::string(expected.imagePath) : defaultPath);
   EXPECT_EQ(Find<QPushButton>("Command1")->isVisible(), expected.buttonShown);
 }
@@ -61,10 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, InfoTwiceShowsOneAboutWindowInFront) {
-  window->MnuInfo_Click();
+  Trigger("MnuInfo");
   ui::AboutWindow* first = window->aboutWindow();
   ASSERT_NE(first, nullptr);
-  window->MnuInfo_Click();
+  Trigger("MnuInfo");
   EXPECT_EQ(window->aboutWindow(), first);
   int aboutWindows = 0;
   for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -77,7 +77,7 @@ TEST_F(WindowTest, InfoTwiceShowsOneAboutWindowInFront) {
 
 TEST_F(WindowTest, AboutWindowShowsTitleVersionDisclaimerAndPicture) {
   for (int opening = 0; opening < 2; ++opening) {
-    window->MnuInfo_Click();
+    Trigger("MnuInfo");
     ui::AboutWindow* about = window->aboutWindow();
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->windowTitle(), "Info");

@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "window_fixture.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStringList>
@@ -11,7 +12,10 @@
 #include <memory>
 #include <vector>
 
-#include "ui/capture_file_dialog.h"
+#include "ui/batch/batch_model.h"
+#include "ui/commands/capture_file_dialog.h"
+#include "ui/commands/export_commands.h"
+#include "ui/commands/screenshot_command.h"
 #include "ui/main_window.h"
 
 namespace quorvane::testing {
@@ -68,10 +72,20 @@ class WindowTest : public ::testing::Test {
   }
   QString ValueText(int channel) const { return window->channels().Text1[channel]->text(); }
 
+  // Runs a menu command as the user does.
+  void Trigger(const QString& actionName) {
+    auto* action = Find<QAction>(actionName);
+    if (action == nullptr) {
+      ADD_FAILURE() << "no menu entry " << actionName.toStdString();
+      return;
+    }
+    action->trigger();
+  }
+
   // Opens the given captures through the menu command with the dialog answering them.
   void OpenThroughDialog(const QStringList& paths) {
     dialog->answers.push_back(paths);
-    window->MenuFileOpen_Click();
+    Trigger("MenuFileOpen");
   }
 
   QTemporaryDir programDirectory;
@@ -81,7 +95,7 @@ class WindowTest : public ::testing::Test {
   std::vector<ui::MessageBoxRequest> requests;
   char decimalMark = '.';
   ui::UserFolders userFolders;  // empty: the program's folder only
-  QString savePath;  // the save dialog's answer; empty is a cancel
+  QString savePath;             // the save dialog's answer; empty is a cancel
   std::chrono::milliseconds loadProgressDelay = ui::kLoadProgressDelay;
   std::unique_ptr<ui::MainWindow> window;
 };

@@ -6,6 +6,7 @@
 // (counted from 0) and --hover points at a row and adds its tooltip to the picture. With --live
 // a TNC on the loopback interface serves the capture and the window receives it, as during a
 // pass.
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,7 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ui/channel_chart.h"
+#include "ui/chart/channel_chart.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -72,7 +73,7 @@ int SnapshotLive(const QString& output, const QString& capture) {
   quorvane::ui::MainWindow window(std::move(seams));
   window.show();
   if (!QTest::qWaitForWindowExposed(&window)) return 3;
-  window.ReceiveFromTnc_Click();
+  window.findChild<QAction*>("ReceiveFromTnc")->trigger();
   // The status line stops changing once the last frame is in.
   auto* status = window.findChild<QLineEdit*>("Text4");
   QString last;

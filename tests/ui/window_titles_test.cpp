@@ -6,9 +6,9 @@
 #include <QTimer>
 
 #include "ui/about_window.h"
-#include "ui/application_identity.h"
-#include "ui/message_box.h"
-#include "window_fixture.h"
+#include "ui/widgets/application_identity.h"
+#include "ui/widgets/message_box.h"
+#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WindowTest, AboutWindowIsCentredOnTheScreen) {
-  window->MnuInfo_Click();
+  Trigger("MnuInfo");
   ui::AboutWindow* about = window->aboutWindow();
   ASSERT_NE(about, nullptr);
   const QPoint screenCentre = about->screen()->availableGeometry().center();

@@ -1,0 +1,23 @@
+#include "ui/about_command.h"
+
+#include "ui/about_window.h"
+#include "ui/widgets/screen_placement.h"
+
+namespace quorvane::ui {
+
+AboutCommand::AboutCommand(QObject* parent) : QObject(parent) {}
+
+AboutCommand::~AboutCommand() { delete info_.data(); }
+
+AboutWindow* AboutCommand::aboutWindow() const { return info_.data(); }
+
+void AboutCommand::MnuInfo_Click() {
+  const bool opening = info_ == nullptr;
+  if (opening) info_ = new AboutWindow;
+  info_->show();
+  if (opening) CentreOnScreen(*info_);
+  info_->raise();
+  info_->activateWindow();
+}
+
+}  // namespace quorvane::ui

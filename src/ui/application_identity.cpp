@@ -1,9 +1,0 @@
-#include "application_identity.h"
-
-#include <QCoreApplication>
-
-namespace quorvane::ui {
-
-void SetApplicationIdentity() { QCoreApplication::setApplicationName(kProgramCaption); }
-
-}  // namespace quorvane::ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "ui/widgets/message_box.h"
+
+class QAction;
+
+namespace quorvane::ui {
+
+class ChannelChart;
+
+// Asks the user where to save a file: a caption and a filter in, the chosen path out, or an
+// empty text when the user cancelled.
+using SavePathFunction =
+    std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+
+// The platform's save dialog.
+QString ChooseSavePathInDialog(QWidget* parent, const QString& caption, const QString& filter);
+
+// The chart's context menu: the chart saved as a PNG picture or an SVG drawing, or copied to
+// the clipboard as a picture. Failures are told through the window's message boxes.
+class ChartExport : public QObject {
+  Q_OBJECT
+
+ public:
+  ChartExport(ChannelChart& chart, SavePathFunction choosePath, MessageBoxFunction showMessage);
+
+  // Each returns false, having told the user why, when the file could not be written.
+  bool SavePng(const QString& path);
+  bool SaveSvg(const QString& path);
+  void CopyToClipboard();
+
+  QAction* savePngAction() const { return savePng_; }
+  QAction* saveSvgAction() const { return saveSvg_; }
+  QAction* copyAction() const { return copy_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SaveChosen(const QString& caption, const QString& filter, const QString& suffix,
+                  bool (ChartExport::*save)(const QString&));
+  bool WriteBytes(const QString& path, const QByteArray& bytes);
+
+  ChannelChart& chart_;
+  SavePathFunction choosePath_;
+  MessageBoxFunction showMessage_;
+  QAction* savePng_;
+  QAction* saveSvg_;
+  QAction* copy_;
+};
+
+}  // namespace quorvane::ui

@@ -1,0 +1,100 @@
+#include "ui/commands/screenshot_command.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+
+#include "commands/config_file.h"
+#include "commands/export_paths.h"
+#include "ui/batch/batch_model.h"
+#include "ui/commands/output_file.h"
+#include "ui/commands/window_seams.h"
+#include "ui/views/status_line.h"
+
+namespace quorvane::ui {
+namespace {
+
+constexpr char kConverter[] = "nconvert";
+
+// The converter makes exactly the window's grey (240, 240, 240) transparent and deletes the
+// bitmap once the PNG is written.
+QStringList ConverterArguments(const QString& bitmapPath) {
+  return {"-out",    "png", "-transpcolor", "240", "240",     "240",
+          "-colors", "256", "-quiet",       "-D",  bitmapPath};
+}
+
+}  // namespace
+
+ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams) {
+  const QString directoryPrefix = seams.programDirectory + QDir::separator();
+  const UserFolders& user = seams.userFolders;
+  const bool programFolderWritable = !user.isWritable || user.isWritable(seams.programDirectory);
+  ScreenshotSettings result;
+  result.imagePath =
+      DefaultImagePath(QFile::encodeName(directoryPrefix).toStdString(), programFolderWritable,
+                       QFile::encodeName(user.pictures).toStdString());
+  // Whatever conf.ini lacks or cannot say leaves the default.
+  const ConfigSettings settings =
+      ReadConfigFile(ChooseConfigFile(QFile::encodeName(directoryPrefix + "conf.ini").toStdString(),
+                                      QFile::encodeName(user.config).toStdString()));
+  if (settings.imagePath) result.imagePath = *settings.imagePath;
+  result.showButton = settings.showScreenshotButton;
+  return result;
+}
+
+ScreenshotCommand::ScreenshotCommand(BatchModel& batch, StatusLine& status,
+                                     const WindowSeams& seams, QWidget& clientArea, QLabel& canvas,
+                                     QWidget& barsBox, QWidget& button, std::string imagePath,
+                                     QObject* parent)
+    : QObject(parent),
+      batch_(batch),
+      status_(status),
+      seams_(seams),
+      clientArea_(clientArea),
+      canvas_(canvas),
+      barsBox_(barsBox),
+      button_(button),
+      imagePath_(std::move(imagePath)) {}
+
+void ScreenshotCommand::Command1_Click() {
+  if (batch_.InputPath().empty()) {
+    status_.ShowLocal8Bit("no input file");
+    return;
+  }
+  barsBox_.hide();
+  button_.hide();
+  // One pass of the event loop, so the picture is taken without the two controls.
+  QCoreApplication::processEvents();
+  const QPixmap picture = clientArea_.grab(QRect(0, 0, canvas_.width(), canvas_.height()));
+  canvas_.setPixmap(picture);
+  barsBox_.show();
+  button_.show();
+
+  const std::string bitmapPath = BitmapPath(imagePath_, batch_.InputPath());
+  QByteArray bitmap;
+  QBuffer buffer(&bitmap);
+  buffer.open(QIODevice::WriteOnly);
+  picture.toImage().save(&buffer, "BMP");
+  if (!WriteOutputFile(*clientArea_.window(), batch_, seams_.showMessage, bitmapPath,
+                       std::string_view(bitmap.constData(), bitmap.size()))) {
+    return;
+  }
+  status_.ShowLocal8Bit(bitmapPath + " saved");
+
+  // An argument vector, never a shell: any path reaches the converter as one argument.
+  const QString bitmapArgument =
+      QString::fromLocal8Bit(bitmapPath.data(), static_cast<qsizetype>(bitmapPath.size()));
+  if (!QProcess::startDetached(kConverter, ConverterArguments(bitmapArgument))) {
+    seams_.showMessage(clientArea_.window(), {QStringLiteral("nconvert.exe not found"),
+                                              QStringLiteral("Error"), MessageIcon::Information});
+    return;
+  }
+  status_.ShowLocal8Bit(ConvertedPicturePath(bitmapPath) + " converted and saved");
+}
+
+}  // namespace quorvane::ui

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <optional>
+#include <string>
+#include <utility>
+
+class QLabel;
+class QWidget;
+
+namespace quorvane::ui {
+
+class BatchModel;
+class StatusLine;
+struct WindowSeams;
+
+// What the program's start decides for the screenshot: the folder and name prefix of the
+// pictures, and whether conf.ini shows or hides the button.
+struct ScreenshotSettings {
+  std::string imagePath;
+  std::optional<bool> showButton;
+};
+// The program's folder, or the user's pictures folder when the program's folder cannot be
+// written, unless conf.ini names another; conf.ini is optional and read once.
+ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams);
+
+// The screenshot button: a bitmap of the client area without the button and the "B" box, named
+// after the capture, handed to the external converter for a PNG.
+class ScreenshotCommand : public QObject {
+  Q_OBJECT
+
+ public:
+  ScreenshotCommand(BatchModel& batch, StatusLine& status, const WindowSeams& seams,
+                    QWidget& clientArea, QLabel& canvas, QWidget& barsBox, QWidget& button,
+                    std::string imagePath, QObject* parent);
+
+  void Command1_Click();
+  const std::string& ImagePath() const { return imagePath_; }
+  void SetImagePath(std::string imagePath) { imagePath_ = std::move(imagePath); }
+
+ private:
+  BatchModel& batch_;
+  StatusLine& status_;
+  const WindowSeams& seams_;
+  QWidget& clientArea_;
+  QLabel& canvas_;  // Picture2, hidden: holds the last picture
+  QWidget& barsBox_;
+  QWidget& button_;
+  std::string imagePath_;
+};
+
+}  // namespace quorvane::ui

@@ -1,0 +1,28 @@
+#include "ui/commands/window_seams.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include "ui/commands/capture_file_dialog.h"
+
+namespace quorvane::ui {
+
+WindowSeams ProgramSeams() {
+  WindowSeams seams;
+  seams.programDirectory = QCoreApplication::applicationDirPath();
+  seams.showMessage = ShowModalMessage;
+  seams.fileDialog = std::make_shared<QtCaptureFileDialog>();
+  seams.chooseSavePath = ChooseSavePathInDialog;
+  seams.userFolders = StandardUserFolders();
+  seams.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
+  return seams;
+}
+
+char DecimalMarkOf(const WindowSeams& seams) {
+  if (seams.decimalMark != 0) return seams.decimalMark;
+  // A default QLocale is the user's locale unless the program chose another.
+  const QString mark = QLocale().decimalPoint();
+  return mark.size() == 1 && mark.front().unicode() < 128 ? mark.front().toLatin1() : '.';
+}
+
+}  // namespace quorvane::ui

@@ -1,0 +1,126 @@
+#include "ui/live/live_reception.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "capture/reception_status.h"
+#include "ui/batch/batch_model.h"
+#include "ui/live/tnc_receiver.h"
+
+namespace quorvane::ui {
+namespace {
+
+std::string Local8Bit(const QString& text) { return text.toLocal8Bit().toStdString(); }
+
+QString FromLocal8Bit(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString FullTableNote(const LiveFeed& feed) {
+  const bool shortFull = feed.TableFull(FrameKind::Short);
+  const bool longFull = feed.TableFull(FrameKind::Long);
+  if (!shortFull && !longFull) return {};
+  const QString kinds = shortFull && longFull ? QStringLiteral("short and long")
+                        : shortFull           ? QStringLiteral("short")
+                                              : QStringLiteral("long");
+  return QStringLiteral(" - %1 record table full, further %1 frames are only dumped and recorded")
+      .arg(kinds);
+}
+
+}  // namespace
+
+LiveReception::LiveReception(BatchModel& batch, std::chrono::milliseconds retryInterval,
+                             QObject* parent)
+    : QObject(parent), batch_(batch), retryInterval_(retryInterval) {}
+
+LiveReception::~LiveReception() { Stop(); }
+
+bool LiveReception::Start(const ReceiveSettings& settings, QString& message) {
+  settings_ = settings;
+  const auto now =
+      std::chrono::time_point_cast<std::chrono::seconds>(std::chrono::system_clock::now());
+  if (!recording_.CreateInFolder(Local8Bit(QDir::cleanPath(settings.folder)), now)) {
+    message = FromLocal8Bit(DescribeRecordingFailure(recording_));
+    return false;
+  }
+  batch_.TakeRecording(recording_.path());
+  feed_ = std::make_unique<LiveFeed>(batch_.state(), recording_, batch_.Hooks());
+
+  receiver_ = std::make_unique<TncReceiver>(settings.host, settings.port, retryInterval_);
+  receiver_->onBytes = [this](std::span<const std::uint8_t> bytes) { Feed(bytes); };
+  connect(receiver_.get(), &TncReceiver::stateChanged, this,
+          [this] { emit statusChanged(StatusText()); });
+  connect(receiver_.get(), &TncReceiver::connectionLost, this, [this] {
+    feed_->ConnectionLost();
+    batch_.Publish();
+  });
+  connect(receiver_.get(), &TncReceiver::startFailed, this, [this](const QString& reason) {
+    // Nothing was received: the empty recording is not kept.
+    const QString path = FromLocal8Bit(recording_.path());
+    const bool empty = recording_.ChunksWritten() == 0;
+    recording_.Close();
+    if (empty) QFile::remove(path);
+    End(QStringLiteral("Cannot connect to the TNC at %1:%2: %3.")
+            .arg(settings_.host)
+            .arg(settings_.port)
+            .arg(reason));
+  });
+  receiver_->Start();
+  return true;
+}
+
+void LiveReception::Feed(std::span<const std::uint8_t> bytes) {
+  const long long framesBefore = feed_->FramesReceived();
+  feed_->Feed(bytes);
+  if (feed_->RecordingFailed()) {
+    batch_.Publish();
+    End(FromLocal8Bit(DescribeRecordingFailure(recording_)));
+    return;
+  }
+  if (feed_->FramesReceived() != framesBefore) emit statusChanged(StatusText());
+}
+
+void LiveReception::End(const QString& message) {
+  Stop();
+  emit ended(message);
+}
+
+void LiveReception::Stop() {
+  if (!receiver_) return;
+  // The receiver may be the caller (a byte handler or a signal of its own): it goes once
+  // control is back in the event loop.
+  TncReceiver* receiver = receiver_.release();
+  receiver->onBytes = nullptr;
+  receiver->disconnect(this);
+  receiver->Stop();
+  receiver->deleteLater();
+  recording_.Close();
+  batch_.Stop();
+  emit statusChanged(StatusText());
+}
+
+QString LiveReception::StatusText() const {
+  const std::string host = Local8Bit(settings_.host);
+  const long long frames = feed_ ? feed_->FramesReceived() : 0;
+  if (!receiver_) {
+    return QStringLiteral("stopped receiving from %1:%2, %3 frames")
+        .arg(settings_.host)
+        .arg(settings_.port)
+        .arg(frames);
+  }
+  const QString note = feed_ ? FullTableNote(*feed_) : QString();
+  switch (receiver_->state()) {
+    case TncReceiver::State::Idle:
+    case TncReceiver::State::Connecting:
+      return FromLocal8Bit(ConnectingText(host, settings_.port));
+    case TncReceiver::State::Receiving:
+      return FromLocal8Bit(ReceivingText(host, settings_.port, frames)) + note;
+    case TncReceiver::State::Retrying: {
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(retryInterval_).count();
+      return FromLocal8Bit(ConnectionLostText(static_cast<int>(seconds))) + note;
+    }
+  }
+  return {};
+}
+
+}  // namespace quorvane::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+
+namespace quorvane::ui {
+
+class BatchModel;
+class KeyStateFilter;
+struct ChannelGrid;
+struct ChartFrame;
+
+// The chart and its frame: the frame's caption names the selected channel, the chart plots it
+// (or its group, with Shift or the right mouse button held) and follows new records and the
+// "B" box.
+class ChartView : public QObject {
+  Q_OBJECT
+
+ public:
+  ChartView(BatchModel& batch, const ChannelGrid& grid, ChartFrame& frame, KeyStateFilter& keyState,
+            QObject* parent);
+
+  // Bars or lines for the selected channel alone.
+  void Check1_Click();
+
+ private:
+  void ShowSelectedChannel(int index);
+  void ChooseChart(int index);
+
+  BatchModel& batch_;
+  const ChannelGrid& grid_;
+  ChartFrame& frame_;
+  KeyStateFilter& keyState_;
+};
+
+}  // namespace quorvane::ui

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <string>
+
+class QLineEdit;
+
+namespace quorvane::ui {
+
+class BatchModel;
+
+// The status line (Text4): the file of the batch being loaded and how its load went; the
+// commands write their own results into it.
+class StatusLine : public QObject {
+  Q_OBJECT
+
+ public:
+  StatusLine(BatchModel& batch, QLineEdit& box, QObject* parent);
+
+  void Show(const QString& text);
+  // A text in the local 8-bit encoding, as paths are.
+  void ShowLocal8Bit(const std::string& text);
+
+ private:
+  QLineEdit& box_;
+};
+
+}  // namespace quorvane::ui
