@@ -2,6 +2,9 @@
 // same frames would.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <tuple>
+
 #include "capture/capture_loader.h"
 #include "commands/csv_table.h"
 #include "support/frame_builder.h"
@@ -87,6 +90,80 @@ TEST(HexList, LoadsInFileOrderAndKeepsTheReceptionTime) {
   EXPECT_EQ(fromList.outcome.counters.duplicateFrames, 0) << "only exports drop repeated frames";
   EXPECT_EQ(DescribeLoadNotes(fromList.outcome.counters), "1 unreadable line (first: line 4)");
 }
+
+// Every line end ends a line: LF, CR LF and CR alike, also mixed in one file or as a CR left
+// inside a line. Lines are numbered as an editor shows them (CR LF is one line end).
+struct LineEndCase {
+  const char* name;
+  // The separators after the first, second and third line.
+  std::array<const char*, 3> ends;
+  // A line inserted after the second line, with its own end: what is left over after a CR.
+  const char* leftover;
+  long long unreadable;
+  long long firstUnreadable;
+};
+
+class LineEndTest : public ::testing::TestWithParam<std::tuple<FrameListForm, LineEndCase>> {};
+
+// Three frames, newest first, in the form asked for.
+std::vector<std::string> ThreeFrameLines(FrameListForm form) {
+  const std::array<Bytes, 3> frames = {FrameChunk::Long().Set(28, {3}).bytes(),
+                                       FrameChunk::Short().Set(28, {2}).bytes(),
+                                       FrameChunk::Long().Set(28, {1}).bytes()};
+  const std::array<const char*, 3> times = {"2026-11-02 06:14:12", "2026-11-02 06:14:11",
+                                            "2026-11-02 06:14:10"};
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    lines.push_back(form == FrameListForm::Satnogs ? SatnogsLine(times[i], frames[i], "||St")
+                                                   : FrameHex(frames[i]));
+  }
+  return lines;
+}
+
+TEST_P(LineEndTest, EveryLineEndEndsALine) {
+  const auto& [form, c] = GetParam();
+  const std::vector<std::string> lines = ThreeFrameLines(form);
+  std::string text = lines[0] + c.ends[0] + lines[1] + c.ends[1];
+  text += c.leftover;
+  text += lines[2] + c.ends[2];
+  std::string plain;
+  for (const std::string& line : lines) plain += line + "\n";
+  const InputFormat format =
+      form == FrameListForm::Satnogs ? InputFormat::Satnogs : InputFormat::Hex;
+
+  const Loaded loaded = LoadFile(WriteTempFile("line-ends.txt", BytesOf(text)));
+  const Loaded expected = LoadFile(WriteTempFile("plain.txt", BytesOf(plain)));
+  ASSERT_TRUE(loaded.outcome.ok()) << loaded.outcome.reason;
+  EXPECT_EQ(loaded.outcome.counters.framesDumped, 3);
+  EXPECT_EQ(loaded.dump, expected.dump);
+  EXPECT_EQ(loaded.recordTimes, expected.recordTimes);
+  EXPECT_EQ(loaded.outcome.counters.unreadableLines, c.unreadable);
+  EXPECT_EQ(loaded.outcome.counters.firstUnreadableLine, c.firstUnreadable);
+  // The format, when given, reads the same.
+  const Loaded forced = LoadFile(WriteTempFile("line-ends.txt", BytesOf(text)), format);
+  EXPECT_EQ(forced.dump, expected.dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LineEndTest,
+    ::testing::Combine(
+        ::testing::Values(FrameListForm::Satnogs, FrameListForm::Hex),
+        ::testing::Values(LineEndCase{"Lf", {"\n", "\n", "\n"}, "", 0, 0},
+                          LineEndCase{"CrLf", {"\r\n", "\r\n", "\r\n"}, "", 0, 0},
+                          LineEndCase{"Cr", {"\r", "\r", "\r"}, "", 0, 0},
+                          LineEndCase{"CrWithoutLastEnd", {"\r", "\r", ""}, "", 0, 0},
+                          LineEndCase{"StrayCr", {"\n", "\r", "\n"}, "", 0, 0},
+                          LineEndCase{"Mixed", {"\r\n", "\r", "\n"}, "\r\n\n", 0, 0},
+                          LineEndCase{"LeftoverAfterCr", {"\n", "\n", "\n"}, "junk|\r", 1, 3},
+                          LineEndCase{"LeftoverAfterCrLf",
+                                      {"\r\n", "\r\n", "\r\n"},
+                                      "2026-11-02 06:14:11|86A|\r\n",
+                                      1,
+                                      3})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == FrameListForm::Satnogs ? "Export" : "HexList") +
+             std::get<1>(info.param).name;
+    });
 
 struct ForcedCase {
   const char* name;
