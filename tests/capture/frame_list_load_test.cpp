@@ -1,8 +1,12 @@
 // SatNOGS exports and hex frame lists load as the capture with text time tags that holds the
 // same frames would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <thread>
 #include <tuple>
 
 #include "capture/capture_loader.h"
@@ -22,6 +26,14 @@ using testing::TextTimeTag;
 using testing::WriteTempFile;
 
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// A file name of the running test's own, since cases of a table run side by side.
+std::string OwnFileName(std::string_view ending) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name + std::string(ending);
+}
 
 struct Loaded {
   LoadOutcome outcome;
@@ -131,8 +143,8 @@ TEST_P(LineEndTest, EveryLineEndEndsALine) {
   const InputFormat format =
       form == FrameListForm::Satnogs ? InputFormat::Satnogs : InputFormat::Hex;
 
-  const Loaded loaded = LoadFile(WriteTempFile("line-ends.txt", BytesOf(text)));
-  const Loaded expected = LoadFile(WriteTempFile("plain.txt", BytesOf(plain)));
+  const Loaded loaded = LoadFile(WriteTempFile(OwnFileName(".txt"), BytesOf(text)));
+  const Loaded expected = LoadFile(WriteTempFile(OwnFileName("-lf.txt"), BytesOf(plain)));
   ASSERT_TRUE(loaded.outcome.ok()) << loaded.outcome.reason;
   EXPECT_EQ(loaded.outcome.counters.framesDumped, 3);
   EXPECT_EQ(loaded.dump, expected.dump);
@@ -140,7 +152,7 @@ TEST_P(LineEndTest, EveryLineEndEndsALine) {
   EXPECT_EQ(loaded.outcome.counters.unreadableLines, c.unreadable);
   EXPECT_EQ(loaded.outcome.counters.firstUnreadableLine, c.firstUnreadable);
   // The format, when given, reads the same.
-  const Loaded forced = LoadFile(WriteTempFile("line-ends.txt", BytesOf(text)), format);
+  const Loaded forced = LoadFile(WriteTempFile(OwnFileName(".txt"), BytesOf(text)), format);
   EXPECT_EQ(forced.dump, expected.dump);
 }
 
@@ -257,6 +269,132 @@ TEST(SatnogsExport, CancelInTheSecondPassKeepsWhatWasLoaded) {
   EXPECT_EQ(outcome.status, LoadStatus::Cancelled);
   EXPECT_GT(RecordCount(state, FrameKind::Long), 0);
   EXPECT_LT(RecordCount(state, FrameKind::Long), 9000);
+}
+
+// Exports in any order of lines load oldest first, frames of the same second in file order, as
+// the capture of the same frames sorted that way would: one export, one saved oldest first,
+// several joined (a run each), lines out of order (far more runs than are merged at once), and
+// seconds of more frames than a second's group holds.
+struct OrderCase {
+  const char* name;
+  int frames;
+  // The second of each frame line, by its place in the file.
+  int (*second)(int line, int frames);
+};
+
+class ExportOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ExportOrderTest, LoadsOldestFirstAndStable) {
+  const OrderCase& c = GetParam();
+  struct Line {
+    int second;
+    Bytes frame;
+  };
+  std::vector<Line> lines;
+  std::string text;
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < c.frames; ++i) {
+    Line line{c.second(i, c.frames),
+              FrameChunk::Long().SetU32(28, static_cast<std::uint32_t>(i)).bytes()};
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-11-02 %02d:%02d:%02d", line.second / 3600 % 24,
+                  line.second / 60 % 60, line.second % 60);
+    text += SatnogsLine(time, line.frame, "||St") + ends[i % 3];
+    lines.push_back(std::move(line));
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.second < b.second; });
+  Bytes capture;
+  for (const Line& line : lines) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-11-02 %02d:%02d:%02d", line.second / 3600 % 24,
+                  line.second / 60 % 60, line.second % 60);
+    const Bytes piece = Capture({TextTimeTag(time), line.frame});
+    capture.insert(capture.end(), piece.begin(), piece.end());
+  }
+
+  const Loaded fromExport =
+      LoadFile(WriteTempFile(OwnFileName(".csv"), BytesOf(text)), InputFormat::Auto, 0);
+  const Loaded fromCapture =
+      LoadFile(WriteTempFile(OwnFileName(".kss"), capture), InputFormat::Auto, 0);
+  ASSERT_TRUE(fromExport.outcome.ok()) << fromExport.outcome.reason;
+  EXPECT_EQ(fromExport.outcome.counters.framesDumped, c.frames);
+  EXPECT_EQ(fromExport.outcome.counters.duplicateFrames, 0);
+  EXPECT_EQ(fromExport.outcome.counters.unreadableLines, 0);
+  EXPECT_TRUE(fromExport.dump == fromCapture.dump);
+  EXPECT_EQ(fromExport.recordTimes, fromCapture.recordTimes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ExportOrderTest,
+    ::testing::Values(
+        // Three frames a second, newest second first.
+        OrderCase{"NewestFirst", 3000, [](int i, int n) { return (n - i) / 3; }},
+        OrderCase{"OldestFirst", 3000, [](int i, int) { return i / 3; }},
+        // Four exports of overlapping passes, each newest first.
+        OrderCase{"ExportsJoined", 4000,
+                  [](int i, int) { return 7 * (i / 1000) + (1000 - i % 1000) / 2; }},
+        // Runs of one to four lines in turn up and down: about 1000 runs.
+        OrderCase{"OutOfOrder", 3000, [](int i, int) { return (i * 7919) % 1009; }},
+        // Seconds of 1500 frames, and one of 3000 at the start, newest first.
+        OrderCase{"CrowdedSeconds", 7500,
+                  [](int i, int n) { return i < 3000 ? 9 : (n - i) / 1500; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stations hear a frame within seconds of each other; the same bytes sent again minutes later
+// are a frame of their own. A repeat counts as seen at its own time.
+struct RepeatCase {
+  const char* name;
+  std::vector<int> seconds;  // of one frame's lines, newest first
+  long long loaded;
+  long long duplicates;
+};
+
+class RepeatedFrameTest : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatedFrameTest, DuplicatesAreFramesOfTheLastMinute) {
+  const Bytes frame = FrameChunk::Long().Set(28, {5}).bytes();
+  const Bytes other = FrameChunk::Long().Set(28, {6}).bytes();
+  std::string text;
+  for (const int second : GetParam().seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-11-02 06:%02d:%02d", second / 60, second % 60);
+    text += SatnogsLine(time, frame, "||St") + "\n" + SatnogsLine(time, other, "||St") + "\n";
+  }
+  const Loaded loaded = LoadFile(WriteTempFile(OwnFileName(".csv"), BytesOf(text)));
+  EXPECT_EQ(loaded.outcome.counters.framesDumped, 2 * GetParam().loaded);
+  EXPECT_EQ(loaded.outcome.counters.duplicateFrames, 2 * GetParam().duplicates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, RepeatedFrameTest,
+                         ::testing::Values(RepeatCase{"SameSecond", {10, 10}, 1, 1},
+                                           RepeatCase{"WithinAMinute", {70, 10}, 1, 1},
+                                           RepeatCase{"MinutesApart", {400, 10}, 2, 0},
+                                           RepeatCase{"ChainOfRepeats", {150, 100, 50, 0}, 1, 3},
+                                           RepeatCase{"SentAgainLater", {900, 890, 10, 5}, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A pipe is read once; the export's second pass reads a copy the loader keeps.
+TEST(SatnogsExport, LoadsFromAPipe) {
+  const std::string text = LargeExport(9000);
+  const std::string path = WriteTempFile(OwnFileName(".csv"), BytesOf(text));
+  const std::string fifo = path + ".fifo";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "wb");
+    if (!out) return;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  });
+  const Loaded fromPipe = LoadFile(fifo, InputFormat::Auto, 0);
+  writer.join();
+  const Loaded fromFile = LoadFile(path, InputFormat::Auto, 0);
+  ASSERT_TRUE(fromPipe.outcome.ok()) << fromPipe.outcome.reason;
+  EXPECT_EQ(fromPipe.outcome.counters.framesDumped, 9000);
+  EXPECT_TRUE(fromPipe.dump == fromFile.dump);
+  EXPECT_EQ(fromPipe.recordTimes, fromFile.recordTimes);
+  std::filesystem::remove(fifo);
 }
 
 TEST(FrameList, OverlongLineIsSkippedAndTheNextOneRead) {
