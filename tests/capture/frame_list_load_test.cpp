@@ -336,6 +336,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](int i, int) { return 7 * (i / 1000) + (1000 - i % 1000) / 2; }},
         // Runs of one to four lines in turn up and down: about 1000 runs.
         OrderCase{"OutOfOrder", 3000, [](int i, int) { return (i * 7919) % 1009; }},
+        // Runs of about two lines: more runs than the loader holds in memory.
+        OrderCase{"ManyShortRuns", 20000, [](int i, int) { return (i * 7919) % 1009; }},
         // Seconds of 1500 frames, and one of 3000 at the start, newest first.
         OrderCase{"CrowdedSeconds", 7500,
                   [](int i, int n) { return i < 3000 ? 9 : (n - i) / 1500; }}),
@@ -394,6 +396,36 @@ TEST(SatnogsExport, LoadsFromAPipe) {
   EXPECT_EQ(fromPipe.outcome.counters.framesDumped, 9000);
   EXPECT_TRUE(fromPipe.dump == fromFile.dump);
   EXPECT_EQ(fromPipe.recordTimes, fromFile.recordTimes);
+  std::filesystem::remove(fifo);
+}
+
+TEST(SatnogsExport, FromAPipeWithoutRoomForItsCopyFailsAndSaysWhy) {
+  const std::string text = testing::SmallSatnogsExport().exportText;
+  const std::string fifo = WriteTempFile(OwnFileName(".fifo"), {});
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const char* const tmpdir = std::getenv("TMPDIR");
+  const std::string before = tmpdir ? tmpdir : "";
+  ::setenv("TMPDIR", (fifo + ".missing").c_str(), 1);
+  // Smaller than a pipe holds: the writer is done before the loader gives up.
+  std::thread writer([&] {
+    std::FILE* out = std::fopen(fifo.c_str(), "wb");
+    if (!out) return;
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fclose(out);
+  });
+  const Loaded loaded = LoadFile(fifo);
+  writer.join();
+  if (tmpdir) {
+    ::setenv("TMPDIR", before.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(loaded.outcome.status, LoadStatus::Unreadable);
+  EXPECT_EQ(DescribeLoadFailure(loaded.outcome),
+            "Cannot read the capture file \"" + fifo +
+                "\": no scratch file for a copy of the export read from a pipe: No such file or "
+                "directory. Loading stopped; what was loaded before is kept.");
   std::filesystem::remove(fifo);
 }
 
