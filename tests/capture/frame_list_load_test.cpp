@@ -376,46 +376,57 @@ INSTANTIATE_TEST_SUITE_P(Repeats, RepeatedFrameTest,
                                            RepeatCase{"SentAgainLater", {900, 890, 10, 5}, 2, 2}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A named pipe that a thread of its own fills with `text`, as a program piping its output would.
+class FilledFifo {
+ public:
+  FilledFifo(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text)) {
+    std::filesystem::remove(path_);
+    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+    if (!made_) return;
+    writer_ = std::thread([this] {
+      std::FILE* out = std::fopen(path_.c_str(), "wb");
+      if (!out) return;
+      std::fwrite(text_.data(), 1, text_.size(), out);
+      std::fclose(out);
+    });
+  }
+  ~FilledFifo() {
+    if (writer_.joinable()) writer_.join();
+    std::filesystem::remove(path_);
+  }
+  bool made() const { return made_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string text_;
+  bool made_ = false;
+  std::thread writer_;
+};
+
 // A pipe is read once; the export's second pass reads a copy the loader keeps.
 TEST(SatnogsExport, LoadsFromAPipe) {
   const std::string text = LargeExport(9000);
   const std::string path = WriteTempFile(OwnFileName(".csv"), BytesOf(text));
-  const std::string fifo = path + ".fifo";
-  std::filesystem::remove(fifo);
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] {
-    std::FILE* out = std::fopen(fifo.c_str(), "wb");
-    if (!out) return;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-  });
-  const Loaded fromPipe = LoadFile(fifo, InputFormat::Auto, 0);
-  writer.join();
+  const FilledFifo fifo(path + ".fifo", text);
+  ASSERT_TRUE(fifo.made());
+  const Loaded fromPipe = LoadFile(fifo.path(), InputFormat::Auto, 0);
   const Loaded fromFile = LoadFile(path, InputFormat::Auto, 0);
   ASSERT_TRUE(fromPipe.outcome.ok()) << fromPipe.outcome.reason;
   EXPECT_EQ(fromPipe.outcome.counters.framesDumped, 9000);
   EXPECT_TRUE(fromPipe.dump == fromFile.dump);
   EXPECT_EQ(fromPipe.recordTimes, fromFile.recordTimes);
-  std::filesystem::remove(fifo);
 }
 
 TEST(SatnogsExport, FromAPipeWithoutRoomForItsCopyFailsAndSaysWhy) {
-  const std::string text = testing::SmallSatnogsExport().exportText;
-  const std::string fifo = WriteTempFile(OwnFileName(".fifo"), {});
-  std::filesystem::remove(fifo);
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Smaller than a pipe holds: the writer is done before the loader gives up.
+  const FilledFifo fifo(WriteTempFile(OwnFileName(".fifo"), {}),
+                        testing::SmallSatnogsExport().exportText);
+  ASSERT_TRUE(fifo.made());
   const char* const tmpdir = std::getenv("TMPDIR");
   const std::string before = tmpdir ? tmpdir : "";
-  ::setenv("TMPDIR", (fifo + ".missing").c_str(), 1);
-  // Smaller than a pipe holds: the writer is done before the loader gives up.
-  std::thread writer([&] {
-    std::FILE* out = std::fopen(fifo.c_str(), "wb");
-    if (!out) return;
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
-  });
-  const Loaded loaded = LoadFile(fifo);
-  writer.join();
+  ::setenv("TMPDIR", (fifo.path() + ".missing").c_str(), 1);
+  const Loaded loaded = LoadFile(fifo.path());
   if (tmpdir) {
     ::setenv("TMPDIR", before.c_str(), 1);
   } else {
@@ -423,10 +434,9 @@ TEST(SatnogsExport, FromAPipeWithoutRoomForItsCopyFailsAndSaysWhy) {
   }
   EXPECT_EQ(loaded.outcome.status, LoadStatus::Unreadable);
   EXPECT_EQ(DescribeLoadFailure(loaded.outcome),
-            "Cannot read the capture file \"" + fifo +
+            "Cannot read the capture file \"" + fifo.path() +
                 "\": no scratch file for a copy of the export read from a pipe: No such file or "
                 "directory. Loading stopped; what was loaded before is kept.");
-  std::filesystem::remove(fifo);
 }
 
 TEST(FrameList, OverlongLineIsSkippedAndTheNextOneRead) {
