@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the frame-list reader: the line parser in both forms, the format
 // detection, and a whole load of the bytes as a SatNOGS export and as a hex list, cut into two
-// blocks at a point the input chooses and read again by offset after the sort.
+// blocks at a point the input chooses and read again run by run, merged in time order.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

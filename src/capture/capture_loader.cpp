@@ -16,7 +16,8 @@ CaptureFileLoad::CaptureFileLoad(SharedState& state, const std::string& path,
       intake_(state, hooks),
       deframer_(intake_),
       format_(format == InputFormat::Auto ? InputFormat::Kiss : format),
-      path_(path) {
+      path_(path),
+      formatGiven_(format != InputFormat::Auto) {
   errno = 0;
   if (path == kStandardInputName) {
     // A descriptor of its own, so the stream can be closed like any file's.
@@ -58,11 +59,17 @@ CaptureFileLoad::CaptureFileLoad(SharedState& state, const std::string& path,
     Fail(errno);
     return;
   }
-  if (format == InputFormat::Auto) {
-    format_ = DetectInputFormat(std::span(block_.data(), probed_), probeMetEnd_);
-  }
+  const std::span<const std::uint8_t> probe(block_.data(), probed_);
+  if (format == InputFormat::Auto) format_ = DetectInputFormat(probe, probeMetEnd_);
+  utf16Text_ = LooksLikeUtf16Text(probe);
   if (const auto form = FrameListFormOf(format_)) {
     frameList_ = std::make_unique<FrameListLoad>(*form, intake_);
+  }
+  // Only a SatNOGS export is read twice; a pipe can be read once.
+  if (format_ == InputFormat::Satnogs && !totalBytes_) {
+    std::string failure;
+    pipeCopy_ = OpenScratchFile(failure);
+    if (!pipeCopy_) Fail("no scratch file for a copy of the export read from a pipe: " + failure);
   }
 }
 
@@ -99,6 +106,12 @@ void CaptureFileLoad::ReadBlock() {
   probed_ = 0;
   probeMetEnd_ = false;
   bytesRead_ += bytes.size();
+  if (pipeCopy_ && std::fwrite(bytes.data(), 1, bytes.size(), pipeCopy_.get()) != bytes.size()) {
+    Fail(std::string("the copy of the export read from a pipe could not be written to a scratch "
+                     "file: ") +
+         std::strerror(errno ? errno : EIO));
+    return;
+  }
   if (frameList_) {
     frameList_->Feed(bytes);
   } else {
@@ -120,7 +133,17 @@ void CaptureFileLoad::ReadBlock() {
 
 void CaptureFileLoad::ReadSortedLines() {
   std::string failure;
-  if (!frameList_->LoadSortedSlice(file_, failure)) {
+  std::FILE* file = file_;
+  if (pipeCopy_) {
+    file = pipeCopy_.get();
+    if (std::fflush(file) != 0) {
+      Fail(std::string("the copy of the export read from a pipe could not be written to a "
+                       "scratch file: ") +
+           std::strerror(errno ? errno : EIO));
+      return;
+    }
+  }
+  if (!frameList_->LoadSortedSlice(file, failure)) {
     if (!intake_.Stopped()) Fail(std::move(failure));
     return;
   }
@@ -157,7 +180,19 @@ LoadOutcome CaptureFileLoad::Finish() {
   outcome.counters = intake_.counters();
   if (frameList_) frameList_->AddCounts(outcome.counters);
   outcome.bytesRead = bytesRead_;
+  outcome.noFrames = WhyNoFrames(outcome.counters);
+  pipeCopy_.reset();
   return outcome;
+}
+
+NoFrameCause CaptureFileLoad::WhyNoFrames(const LoadCounters& counters) const {
+  // An empty file is an empty capture; one that stopped early says why elsewhere.
+  if (bytesRead_ == 0 || intake_.status() != LoadStatus::Loaded) return NoFrameCause::None;
+  if (counters.framesDumped > 0 || counters.oversizedChunks > 0) return NoFrameCause::None;
+  if (utf16Text_) return NoFrameCause::Utf16Text;
+  if (frameList_) return NoFrameCause::NoFrameLine;
+  if (counters.chunks > 0) return NoFrameCause::OnlyTimeTags;
+  return formatGiven_ ? NoFrameCause::NoKissFrame : NoFrameCause::NotACaptureOrList;
 }
 
 LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks,
@@ -198,6 +233,32 @@ std::string DescribeLoadFailure(const LoadOutcome& outcome) {
       return "Loading of \"" + outcome.path + "\" was cancelled; what was loaded before is kept.";
   }
   return {};
+}
+
+std::string DescribeNoFrames(NoFrameCause cause) {
+  switch (cause) {
+    case NoFrameCause::None:
+      return {};
+    case NoFrameCause::NotACaptureOrList:
+      return "no frame read: neither a KISS capture (no frame between C0 bytes) nor a frame "
+             "list (most lines are not frames)";
+    case NoFrameCause::NoKissFrame:
+      return "no frame read: no KISS frame (no frame between C0 bytes)";
+    case NoFrameCause::OnlyTimeTags:
+      return "no frame read: the capture holds time tags only";
+    case NoFrameCause::NoFrameLine:
+      return "no frame read: no line reads as a frame";
+    case NoFrameCause::Utf16Text:
+      return "no frame read: the file is UTF-16 text; frame lists are read as ASCII or UTF-8";
+  }
+  return {};
+}
+
+std::string DescribeLoadNotes(const LoadOutcome& outcome) {
+  std::string notes = DescribeLoadNotes(outcome.counters);
+  const std::string noFrames = DescribeNoFrames(outcome.noFrames);
+  if (!notes.empty() && !noFrames.empty()) notes += ", ";
+  return notes + noFrames;
 }
 
 std::string DescribeLoadNotes(const LoadCounters& counters) {

@@ -13,15 +13,31 @@
 #include "capture/frame_list_load.h"
 #include "capture/input_format.h"
 #include "capture/kiss_deframer.h"
+#include "capture/scratch_file.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane {
+
+// Why a file that is not empty gave no frame at all, so that no front end takes such a load for
+// a good one.
+enum class NoFrameCause {
+  None,
+  // Read by its content as a KISS capture: no frame between frame ends, nor enough lines that
+  // read as frames to make it a frame list.
+  NotACaptureOrList,
+  // Read as a KISS capture because the caller said so.
+  NoKissFrame,
+  OnlyTimeTags,
+  NoFrameLine,
+  Utf16Text,
+};
 
 struct LoadOutcome {
   LoadStatus status = LoadStatus::Loaded;
   std::string path;
   std::string reason;  // the system's reason when the file could not be read
   LoadCounters counters;
+  NoFrameCause noFrames = NoFrameCause::None;
   std::uint64_t bytesRead = 0;
   bool ok() const { return status == LoadStatus::Loaded; }
 };
@@ -52,7 +68,8 @@ class CaptureFileLoad {
   // The format the file is read in, never Auto.
   InputFormat Format() const { return format_; }
   // Progress: bytes read, of TotalBytes. A SatNOGS export is read twice (once in file order,
-  // once in time order), and both passes count.
+  // once in time order), and both passes count. One read from a pipe is kept in a scratch file
+  // for the second pass.
   std::uint64_t BytesRead() const;
   // The end of the progress when the file is a regular file; devices and pipes have none.
   std::optional<std::uint64_t> TotalBytes() const;
@@ -64,6 +81,7 @@ class CaptureFileLoad {
   void Fail(std::string reason);
   void ReadBlock();
   void ReadSortedLines();
+  NoFrameCause WhyNoFrames(const LoadCounters& counters) const;
 
   SharedState& state_;
   FrameIntake intake_;
@@ -73,6 +91,10 @@ class CaptureFileLoad {
   std::unique_ptr<FrameListLoad> frameList_;
   std::string path_;
   std::FILE* file_ = nullptr;
+  // A SatNOGS export that is not a regular file, kept for its second pass.
+  ScratchFile pipeCopy_;
+  bool formatGiven_;
+  bool utf16Text_ = false;
   std::vector<std::uint8_t> block_;
   // Bytes at the start of the block read ahead to decide the format.
   std::size_t probed_ = 0;
@@ -101,5 +123,10 @@ std::string DescribeLoadFailure(const LoadOutcome& outcome);
 // What a load of a frame list left out, for a summary or status line: "2 duplicate frames,
 // 1 unreadable line (first: line 7)"; empty when nothing was left out.
 std::string DescribeLoadNotes(const LoadCounters& counters);
+// The same, then why a file gave no frame when it gave none.
+std::string DescribeLoadNotes(const LoadOutcome& outcome);
+
+// "no frame read: ..." for a file that gave none; empty for NoFrameCause::None.
+std::string DescribeNoFrames(NoFrameCause cause);
 
 }  // namespace quorvane

@@ -1,6 +1,7 @@
 #include "capture/frame_line.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace quorvane {
 namespace {
@@ -72,6 +73,14 @@ bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& out) {
     at += 2;
   }
   return out.size() > before;
+}
+
+const char* FindLineEnd(const char* from, const char* end) {
+  // memchr is much faster than a loop over both bytes; CR is rare in most files.
+  const void* lf = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
+  const char* lineFeed = lf ? static_cast<const char*>(lf) : end;
+  const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(lineFeed - from));
+  return cr ? static_cast<const char*>(cr) : lineFeed;
 }
 
 void ParseFrameLine(FrameListForm form, std::string_view line, FrameLine& parsed) {

@@ -27,8 +27,16 @@ struct FrameLine {
   std::vector<std::uint8_t> frame;
 };
 
-// Reads one line, without or with its line end (LF or CR LF). Blanks around the line are
-// ignored; a line of blanks alone is Blank.
+// Frame lists end their lines with LF, CR LF or CR alone (old Mac editors, some web exports),
+// also mixed in one file: every CR and every LF ends a line. Readers that number lines count
+// CR LF as one line end.
+inline bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
+
+// The first line end in [from, end), or `end`.
+const char* FindLineEnd(const char* from, const char* end);
+
+// Reads one line, without or with its line end. Blanks around the line are ignored; a line of
+// blanks alone is Blank.
 void ParseFrameLine(FrameListForm form, std::string_view line, FrameLine& parsed);
 
 // "YYYY-MM-DD HH:MM:SS" with every field in its range (a real day of its month, no leap
@@ -40,9 +48,10 @@ std::optional<std::chrono::sys_seconds> ParseReceptionTime(std::string_view text
 // digits is odd, or there is no byte at all.
 bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& out);
 
-// A line that names columns rather than holding a frame: printable text that does not start
-// with a digit and holds a letter that no hexadecimal number holds. Only the first non-blank
-// line of a file may be one.
+// A line that names columns or the file rather than holding a frame: printable text that does
+// not start with a digit and holds a letter that no hexadecimal number holds. Only the first
+// kMaxHeaderLines non-blank lines of a file, before its first frame, may be such lines.
 bool IsHeaderLine(std::string_view line);
+inline constexpr int kMaxHeaderLines = 4;
 
 }  // namespace quorvane

@@ -9,17 +9,27 @@
 namespace quorvane {
 namespace {
 
-constexpr std::size_t kSortedLinesPerSlice = 4096;
+constexpr std::size_t kSortedFramesPerSlice = 4096;
 
 }  // namespace
 
 FrameListLoad::FrameListLoad(FrameListForm form, ChunkSink& sink) : form_(form), sink_(sink) {}
 
+FrameListLoad::~FrameListLoad() = default;
+
 void FrameListLoad::Feed(std::span<const std::uint8_t> bytes) {
   const char* cursor = reinterpret_cast<const char*>(bytes.data());
   const char* const end = cursor + bytes.size();
   while (cursor != end && !sink_.Stopped()) {
-    const char* lineEnd = std::find(cursor, end, '\n');
+    if (afterCr_) {
+      afterCr_ = false;
+      if (*cursor == '\n') {
+        ++cursor;
+        lineStart_ = ++offset_;
+        continue;
+      }
+    }
+    const char* lineEnd = FindLineEnd(cursor, end);
     const std::size_t count = static_cast<std::size_t>(lineEnd - cursor);
     // Only the line's length is kept once it is past the limit.
     if (!lineTooLong_ && pendingLine_.size() + count <= kMaxFrameLineBytes) {
@@ -30,16 +40,19 @@ void FrameListLoad::Feed(std::span<const std::uint8_t> bytes) {
     }
     offset_ += count;
     if (lineEnd == end) return;
-    ++offset_;
+    lineEnd_ = offset_++;
+    afterCr_ = *lineEnd == '\r';
     EndLine();
     cursor = lineEnd + 1;
   }
 }
 
 void FrameListLoad::EndOfFile() {
-  if (!pendingLine_.empty() || lineTooLong_) EndLine();
-  std::stable_sort(sorted_.begin(), sorted_.end(),
-                   [](const SortKey& a, const SortKey& b) { return a.rxTime < b.rxTime; });
+  if (!pendingLine_.empty() || lineTooLong_) {
+    lineEnd_ = offset_;
+    EndLine();
+  }
+  if (firstPassFailure_.empty()) runBuilder_.Finish(firstPassFailure_);
 }
 
 void FrameListLoad::EndLine() {
@@ -60,57 +73,71 @@ void FrameListLoad::ApplyLine(std::string_view line) {
     case FrameLineKind::Blank:
       return;
     case FrameLineKind::Unreadable:
-      // Only the first line with content may name the columns.
-      if (!frameOrHeaderSeen_ && IsHeaderLine(line)) {
-        frameOrHeaderSeen_ = true;
+      // Only the first few lines with content, before any frame, may name the columns.
+      if (!frameOrUnreadableSeen_ && headerLines_ < kMaxHeaderLines && IsHeaderLine(line)) {
+        ++headerLines_;
         return;
       }
       CountUnreadable();
       return;
     case FrameLineKind::Frame:
-      frameOrHeaderSeen_ = true;
-      if (parsed_.rxTime) {
-        sorted_.push_back({*parsed_.rxTime, lineStart_});
-      } else {
-        LoadFrame(parsed_);
+      frameOrUnreadableSeen_ = true;
+      if (!parsed_.rxTime) {
+        LoadFrame(std::nullopt, parsed_.frame);
+      } else if (firstPassFailure_.empty()) {
+        runBuilder_.Add(*parsed_.rxTime, lineStart_, lineEnd_, parsed_.frame.size(),
+                        firstPassFailure_);
       }
       return;
   }
 }
 
 void FrameListLoad::CountUnreadable() {
-  frameOrHeaderSeen_ = true;
+  frameOrUnreadableSeen_ = true;
   if (unreadableLines_++ == 0) firstUnreadableLine_ = lineNumber_;
 }
 
+bool FrameListLoad::HasSortedLines() const {
+  return !firstPassFailure_.empty() || sortedTaken_ < runs_.frames();
+}
+
 bool FrameListLoad::LoadSortedSlice(std::FILE* file, std::string& failure) {
-  const std::size_t sliceEnd = std::min(sorted_.size(), nextSorted_ + kSortedLinesPerSlice);
-  for (; nextSorted_ < sliceEnd && !sink_.Stopped(); ++nextSorted_) {
-    const SortKey& key = sorted_[nextSorted_];
-    const auto line = lines_.LineAt(file, key.offset);
-    if (!line) {
-      failure = "the file could not be read again";
-      return false;
+  if (!firstPassFailure_.empty()) {
+    failure = "a run of the file could not be noted: " + firstPassFailure_;
+    return false;
+  }
+  if (!merge_) merge_ = std::make_unique<SortedExportMerge>(file, runs_);
+  for (std::size_t taken = 0; taken < kSortedFramesPerSlice && !sink_.Stopped(); ++taken) {
+    TimedFrame frame;
+    switch (merge_->Next(frame, failure)) {
+      case SortedExportMerge::Step::Frame:
+        ++sortedTaken_;
+        if (recentFrames_.Insert(frame.rxTime, frame.bytes)) {
+          LoadFrame(frame.rxTime, frame.bytes);
+        } else {
+          ++duplicateFrames_;
+        }
+        break;
+      case SortedExportMerge::Step::Working:
+        return true;
+      case SortedExportMerge::Step::End:
+        // Fewer frames than the first pass found.
+        failure = "the file changed while it was loaded";
+        return false;
+      case SortedExportMerge::Step::Failed:
+        return false;
     }
-    ParseFrameLine(form_, *line, parsed_);
-    if (parsed_.kind != FrameLineKind::Frame || parsed_.rxTime != key.rxTime) {
-      failure = "the file changed while it was loaded";
-      return false;
-    }
-    if (seenFrames_.Insert(parsed_.frame)) {
-      LoadFrame(parsed_);
-    } else {
-      ++duplicateFrames_;
-    }
+    if (sortedTaken_ == runs_.frames()) return true;
   }
   return true;
 }
 
-void FrameListLoad::LoadFrame(const FrameLine& parsed) {
-  if (parsed.rxTime) sink_.AcceptChunk(TextTimeTagChunk(*parsed.rxTime));
+void FrameListLoad::LoadFrame(std::optional<std::chrono::sys_seconds> rxTime,
+                              std::span<const std::uint8_t> frame) {
+  if (rxTime) sink_.AcceptChunk(TextTimeTagChunk(*rxTime));
   // As a TNC delivers it: the KISS command byte 00 (data on port 0), then the frame.
   chunk_.assign(1, 0x00);
-  chunk_.insert(chunk_.end(), parsed.frame.begin(), parsed.frame.end());
+  chunk_.insert(chunk_.end(), frame.begin(), frame.end());
   if (chunk_.size() > kMaxPieceBytes) {
     sink_.AcceptOversizedChunk(chunk_.size());
   } else {
@@ -119,8 +146,8 @@ void FrameListLoad::LoadFrame(const FrameLine& parsed) {
 }
 
 double FrameListLoad::SortedShareDone() const {
-  if (sorted_.empty()) return 1.0;
-  return static_cast<double>(nextSorted_) / static_cast<double>(sorted_.size());
+  if (runs_.frames() == 0) return 1.0;
+  return merge_ ? merge_->ShareDone() : 0.0;
 }
 
 void FrameListLoad::AddCounts(LoadCounters& counters) const {

@@ -21,10 +21,15 @@ inline constexpr std::size_t kMaxFrameLineBytes = 256 * 1024;
 // The bytes at the start of a file that decide its format.
 inline constexpr std::size_t kFormatProbeBytes = kMaxFrameLineBytes;
 
-// A file whose first non-blank line (after at most one header line) is a SatNOGS line or a hex
-// line is read as such; everything else is a KISS capture, which starts with C0 or binary
-// data. `head` is the start of the file, `wholeFile` whether it is all of it.
+// Decided by the whole of `head`, the start of the file (`wholeFile`: all of it): text whose
+// lines, after a few header lines, mostly read as SatNOGS lines or as hex lines is read as such;
+// everything else is a KISS capture, which holds frame ends (C0) and binary bytes. Each KISS
+// frame start in `head` counts as a line that does not read.
 InputFormat DetectInputFormat(std::span<const std::uint8_t> head, bool wholeFile);
+
+// Text in UTF-16 (a byte-order mark, or NUL beside most ASCII characters), which the frame list
+// reader does not read.
+bool LooksLikeUtf16Text(std::span<const std::uint8_t> head);
 
 // The line form of a text format; none for KISS captures.
 std::optional<FrameListForm> FrameListFormOf(InputFormat format);

@@ -50,7 +50,8 @@ class DecodeRun {
     const bool positionExists = ReportPositionExists();
     const bool allWritten = WriteOutputs(positionExists);
     if (!options_.quiet) std::fputs(summary_.Line().c_str(), messages_);
-    return allLoaded && allWritten && positionExists ? kExitLoaded : kExitIncomplete;
+    const bool framesRead = summary_.EveryFileGaveFrames();
+    return allLoaded && allWritten && positionExists && framesRead ? kExitLoaded : kExitIncomplete;
   }
 
  private:

@@ -27,6 +27,10 @@ void RunSummary::AddFile(const LoadOutcome& outcome) {
     firstUnreadableFile_ = outcome.path;
   }
   totals_.unreadableLines += outcome.counters.unreadableLines;
+  if (noFrames_ == NoFrameCause::None) {
+    noFrames_ = outcome.noFrames;
+    noFramesFile_ = outcome.path;
+  }
 }
 
 void RunSummary::NoteRecord(const std::string& rxTime) {
@@ -65,6 +69,11 @@ std::string RunSummary::Totals() const {
   if (!notes.empty()) line += ", " + notes;
   if (totals_.unreadableLines > 0 && filesGiven_ > 1) {
     line += " in \"" + firstUnreadableFile_ + "\"";
+  }
+  if (noFrames_ != NoFrameCause::None) {
+    line += ", ";
+    if (filesGiven_ > 1) line += "\"" + TerminalSafeText(noFramesFile_) + "\": ";
+    line += DescribeNoFrames(noFrames_);
   }
   return line;
 }

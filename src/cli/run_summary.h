@@ -10,7 +10,8 @@ namespace quorvane::cli {
 std::string DescribeOversizedChunks(const LoadOutcome& outcome);
 
 // What a run reports on standard error when it ends: how much it read and the time span of the
-// records it decoded, and what frame lists left out (repeated frames, unreadable lines).
+// records it decoded, what frame lists left out (repeated frames, unreadable lines) and why a
+// file gave no frame.
 // Oversized chunks, repeated frames and unreadable lines are counted only when there were some,
 // so the line of an ordinary capture stays as it was. The time span is capture text and shown
 // terminal-safe.
@@ -24,6 +25,9 @@ class RunSummary {
   std::string Line() const;
   // The counts, the time span and the notes of Line, each after ", ".
   std::string Totals() const;
+  // False once a file that is not empty gave no frame at all: the run then fails, so that a
+  // script never takes an empty result for a good one.
+  bool EveryFileGaveFrames() const { return noFrames_ == NoFrameCause::None; }
 
  private:
   std::size_t filesGiven_;
@@ -34,6 +38,9 @@ class RunSummary {
   std::string lastRxTime_;
   // The file that holds the first unreadable line.
   std::string firstUnreadableFile_;
+  // The first file that gave no frame, and why.
+  NoFrameCause noFrames_ = NoFrameCause::None;
+  std::string noFramesFile_;
 };
 
 }  // namespace quorvane::cli

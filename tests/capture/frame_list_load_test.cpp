@@ -1,6 +1,13 @@
 // SatNOGS exports and hex frame lists load as the capture with text time tags that holds the
 // same frames would.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <thread>
+#include <tuple>
 
 #include "capture/capture_loader.h"
 #include "commands/csv_table.h"
@@ -19,6 +26,14 @@ using testing::TextTimeTag;
 using testing::WriteTempFile;
 
 Bytes BytesOf(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// A file name of the running test's own, since cases of a table run side by side.
+std::string OwnFileName(std::string_view ending) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string(info->test_suite_name()) + "." + info->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return name + std::string(ending);
+}
 
 struct Loaded {
   LoadOutcome outcome;
@@ -87,6 +102,80 @@ TEST(HexList, LoadsInFileOrderAndKeepsTheReceptionTime) {
   EXPECT_EQ(fromList.outcome.counters.duplicateFrames, 0) << "only exports drop repeated frames";
   EXPECT_EQ(DescribeLoadNotes(fromList.outcome.counters), "1 unreadable line (first: line 4)");
 }
+
+// Every line end ends a line: LF, CR LF and CR alike, also mixed in one file or as a CR left
+// inside a line. Lines are numbered as an editor shows them (CR LF is one line end).
+struct LineEndCase {
+  const char* name;
+  // The separators after the first, second and third line.
+  std::array<const char*, 3> ends;
+  // A line inserted after the second line, with its own end: what is left over after a CR.
+  const char* leftover;
+  long long unreadable;
+  long long firstUnreadable;
+};
+
+class LineEndTest : public ::testing::TestWithParam<std::tuple<FrameListForm, LineEndCase>> {};
+
+// Three frames, newest first, in the form asked for.
+std::vector<std::string> ThreeFrameLines(FrameListForm form) {
+  const std::array<Bytes, 3> frames = {FrameChunk::Long().Set(28, {3}).bytes(),
+                                       FrameChunk::Short().Set(28, {2}).bytes(),
+                                       FrameChunk::Long().Set(28, {1}).bytes()};
+  const std::array<const char*, 3> times = {"2026-11-02 06:14:12", "2026-11-02 06:14:11",
+                                            "2026-11-02 06:14:10"};
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    lines.push_back(form == FrameListForm::Satnogs ? SatnogsLine(times[i], frames[i], "||St")
+                                                   : FrameHex(frames[i]));
+  }
+  return lines;
+}
+
+TEST_P(LineEndTest, EveryLineEndEndsALine) {
+  const auto& [form, c] = GetParam();
+  const std::vector<std::string> lines = ThreeFrameLines(form);
+  std::string text = lines[0] + c.ends[0] + lines[1] + c.ends[1];
+  text += c.leftover;
+  text += lines[2] + c.ends[2];
+  std::string plain;
+  for (const std::string& line : lines) plain += line + "\n";
+  const InputFormat format =
+      form == FrameListForm::Satnogs ? InputFormat::Satnogs : InputFormat::Hex;
+
+  const Loaded loaded = LoadFile(WriteTempFile(OwnFileName(".txt"), BytesOf(text)));
+  const Loaded expected = LoadFile(WriteTempFile(OwnFileName("-lf.txt"), BytesOf(plain)));
+  ASSERT_TRUE(loaded.outcome.ok()) << loaded.outcome.reason;
+  EXPECT_EQ(loaded.outcome.counters.framesDumped, 3);
+  EXPECT_EQ(loaded.dump, expected.dump);
+  EXPECT_EQ(loaded.recordTimes, expected.recordTimes);
+  EXPECT_EQ(loaded.outcome.counters.unreadableLines, c.unreadable);
+  EXPECT_EQ(loaded.outcome.counters.firstUnreadableLine, c.firstUnreadable);
+  // The format, when given, reads the same.
+  const Loaded forced = LoadFile(WriteTempFile(OwnFileName(".txt"), BytesOf(text)), format);
+  EXPECT_EQ(forced.dump, expected.dump);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LineEndTest,
+    ::testing::Combine(
+        ::testing::Values(FrameListForm::Satnogs, FrameListForm::Hex),
+        ::testing::Values(LineEndCase{"Lf", {"\n", "\n", "\n"}, "", 0, 0},
+                          LineEndCase{"CrLf", {"\r\n", "\r\n", "\r\n"}, "", 0, 0},
+                          LineEndCase{"Cr", {"\r", "\r", "\r"}, "", 0, 0},
+                          LineEndCase{"CrWithoutLastEnd", {"\r", "\r", ""}, "", 0, 0},
+                          LineEndCase{"StrayCr", {"\n", "\r", "\n"}, "", 0, 0},
+                          LineEndCase{"Mixed", {"\r", "\r\n", "\n"}, "\n\r\r\n", 0, 0},
+                          LineEndCase{"LeftoverAfterCr", {"\n", "\n", "\n"}, "junk|\r", 1, 3},
+                          LineEndCase{"LeftoverAfterStrayCr",
+                                      {"\r\n", "\r", "\r\n"},
+                                      "2026-11-02 06:14:11|86A|\r\n",
+                                      1,
+                                      3})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param) == FrameListForm::Satnogs ? "Export" : "HexList") +
+             std::get<1>(info.param).name;
+    });
 
 struct ForcedCase {
   const char* name;
@@ -180,6 +269,174 @@ TEST(SatnogsExport, CancelInTheSecondPassKeepsWhatWasLoaded) {
   EXPECT_EQ(outcome.status, LoadStatus::Cancelled);
   EXPECT_GT(RecordCount(state, FrameKind::Long), 0);
   EXPECT_LT(RecordCount(state, FrameKind::Long), 9000);
+}
+
+// Exports in any order of lines load oldest first, frames of the same second in file order, as
+// the capture of the same frames sorted that way would: one export, one saved oldest first,
+// several joined (a run each), lines out of order (far more runs than are merged at once), and
+// seconds of more frames than a second's group holds.
+struct OrderCase {
+  const char* name;
+  int frames;
+  // The second of each frame line, by its place in the file.
+  int (*second)(int line, int frames);
+};
+
+class ExportOrderTest : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ExportOrderTest, LoadsOldestFirstAndStable) {
+  const OrderCase& c = GetParam();
+  struct Line {
+    int second;
+    Bytes frame;
+  };
+  std::vector<Line> lines;
+  std::string text;
+  const char* const ends[] = {"\n", "\r\n", "\r"};
+  for (int i = 0; i < c.frames; ++i) {
+    Line line{c.second(i, c.frames),
+              FrameChunk::Long().SetU32(28, static_cast<std::uint32_t>(i)).bytes()};
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-11-02 %02d:%02d:%02d", line.second / 3600 % 24,
+                  line.second / 60 % 60, line.second % 60);
+    text += SatnogsLine(time, line.frame, "||St") + ends[i % 3];
+    lines.push_back(std::move(line));
+  }
+  std::stable_sort(lines.begin(), lines.end(),
+                   [](const Line& a, const Line& b) { return a.second < b.second; });
+  Bytes capture;
+  for (const Line& line : lines) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-11-02 %02d:%02d:%02d", line.second / 3600 % 24,
+                  line.second / 60 % 60, line.second % 60);
+    const Bytes piece = Capture({TextTimeTag(time), line.frame});
+    capture.insert(capture.end(), piece.begin(), piece.end());
+  }
+
+  const Loaded fromExport =
+      LoadFile(WriteTempFile(OwnFileName(".csv"), BytesOf(text)), InputFormat::Auto, 0);
+  const Loaded fromCapture =
+      LoadFile(WriteTempFile(OwnFileName(".kss"), capture), InputFormat::Auto, 0);
+  ASSERT_TRUE(fromExport.outcome.ok()) << fromExport.outcome.reason;
+  EXPECT_EQ(fromExport.outcome.counters.framesDumped, c.frames);
+  EXPECT_EQ(fromExport.outcome.counters.duplicateFrames, 0);
+  EXPECT_EQ(fromExport.outcome.counters.unreadableLines, 0);
+  EXPECT_TRUE(fromExport.dump == fromCapture.dump);
+  EXPECT_EQ(fromExport.recordTimes, fromCapture.recordTimes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, ExportOrderTest,
+    ::testing::Values(
+        // Three frames a second, newest second first.
+        OrderCase{"NewestFirst", 3000, [](int i, int n) { return (n - i) / 3; }},
+        OrderCase{"OldestFirst", 3000, [](int i, int) { return i / 3; }},
+        // Four exports of overlapping passes, each newest first.
+        OrderCase{"ExportsJoined", 4000,
+                  [](int i, int) { return 7 * (i / 1000) + (1000 - i % 1000) / 2; }},
+        // Runs of one to four lines in turn up and down: about 1000 runs.
+        OrderCase{"OutOfOrder", 3000, [](int i, int) { return (i * 7919) % 1009; }},
+        // Runs of about two lines: more runs than the loader holds in memory.
+        OrderCase{"ManyShortRuns", 20000, [](int i, int) { return (i * 7919) % 1009; }},
+        // Seconds of 1500 frames, and one of 3000 at the start, newest first.
+        OrderCase{"CrowdedSeconds", 7500,
+                  [](int i, int n) { return i < 3000 ? 9 : (n - i) / 1500; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Stations hear a frame within seconds of each other; the same bytes sent again minutes later
+// are a frame of their own. A repeat counts as seen at its own time.
+struct RepeatCase {
+  const char* name;
+  std::vector<int> seconds;  // of one frame's lines, newest first
+  long long loaded;
+  long long duplicates;
+};
+
+class RepeatedFrameTest : public ::testing::TestWithParam<RepeatCase> {};
+
+TEST_P(RepeatedFrameTest, DuplicatesAreFramesOfTheLastMinute) {
+  const Bytes frame = FrameChunk::Long().Set(28, {5}).bytes();
+  const Bytes other = FrameChunk::Long().Set(28, {6}).bytes();
+  std::string text;
+  for (const int second : GetParam().seconds) {
+    char time[32];
+    std::snprintf(time, sizeof time, "2026-11-02 06:%02d:%02d", second / 60, second % 60);
+    text += SatnogsLine(time, frame, "||St") + "\n" + SatnogsLine(time, other, "||St") + "\n";
+  }
+  const Loaded loaded = LoadFile(WriteTempFile(OwnFileName(".csv"), BytesOf(text)));
+  EXPECT_EQ(loaded.outcome.counters.framesDumped, 2 * GetParam().loaded);
+  EXPECT_EQ(loaded.outcome.counters.duplicateFrames, 2 * GetParam().duplicates);
+}
+
+INSTANTIATE_TEST_SUITE_P(Repeats, RepeatedFrameTest,
+                         ::testing::Values(RepeatCase{"SameSecond", {10, 10}, 1, 1},
+                                           RepeatCase{"WithinAMinute", {70, 10}, 1, 1},
+                                           RepeatCase{"MinutesApart", {400, 10}, 2, 0},
+                                           RepeatCase{"ChainOfRepeats", {150, 100, 50, 0}, 1, 3},
+                                           RepeatCase{"SentAgainLater", {900, 890, 10, 5}, 2, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A named pipe that a thread of its own fills with `text`, as a program piping its output would.
+class FilledFifo {
+ public:
+  FilledFifo(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text)) {
+    std::filesystem::remove(path_);
+    made_ = ::mkfifo(path_.c_str(), 0600) == 0;
+    if (!made_) return;
+    writer_ = std::thread([this] {
+      std::FILE* out = std::fopen(path_.c_str(), "wb");
+      if (!out) return;
+      std::fwrite(text_.data(), 1, text_.size(), out);
+      std::fclose(out);
+    });
+  }
+  ~FilledFifo() {
+    if (writer_.joinable()) writer_.join();
+    std::filesystem::remove(path_);
+  }
+  bool made() const { return made_; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+  std::string text_;
+  bool made_ = false;
+  std::thread writer_;
+};
+
+// A pipe is read once; the export's second pass reads a copy the loader keeps.
+TEST(SatnogsExport, LoadsFromAPipe) {
+  const std::string text = LargeExport(9000);
+  const std::string path = WriteTempFile(OwnFileName(".csv"), BytesOf(text));
+  const FilledFifo fifo(path + ".fifo", text);
+  ASSERT_TRUE(fifo.made());
+  const Loaded fromPipe = LoadFile(fifo.path(), InputFormat::Auto, 0);
+  const Loaded fromFile = LoadFile(path, InputFormat::Auto, 0);
+  ASSERT_TRUE(fromPipe.outcome.ok()) << fromPipe.outcome.reason;
+  EXPECT_EQ(fromPipe.outcome.counters.framesDumped, 9000);
+  EXPECT_TRUE(fromPipe.dump == fromFile.dump);
+  EXPECT_EQ(fromPipe.recordTimes, fromFile.recordTimes);
+}
+
+TEST(SatnogsExport, FromAPipeWithoutRoomForItsCopyFailsAndSaysWhy) {
+  // Smaller than a pipe holds: the writer is done before the loader gives up.
+  const FilledFifo fifo(WriteTempFile(OwnFileName(".fifo"), {}),
+                        testing::SmallSatnogsExport().exportText);
+  ASSERT_TRUE(fifo.made());
+  const char* const tmpdir = std::getenv("TMPDIR");
+  const std::string before = tmpdir ? tmpdir : "";
+  ::setenv("TMPDIR", (fifo.path() + ".missing").c_str(), 1);
+  const Loaded loaded = LoadFile(fifo.path());
+  if (tmpdir) {
+    ::setenv("TMPDIR", before.c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  EXPECT_EQ(loaded.outcome.status, LoadStatus::Unreadable);
+  EXPECT_EQ(DescribeLoadFailure(loaded.outcome),
+            "Cannot read the capture file \"" + fifo.path() +
+                "\": no scratch file for a copy of the export read from a pipe: No such file or "
+                "directory. Loading stopped; what was loaded before is kept.");
 }
 
 TEST(FrameList, OverlongLineIsSkippedAndTheNextOneRead) {

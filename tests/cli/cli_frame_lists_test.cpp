@@ -87,6 +87,86 @@ TEST_F(FrameListCliTest, InputOptionOverridesTheContent) {
   EXPECT_NE(wrong.err.find("--input takes auto, kiss, satnogs or hex"), std::string::npos);
 }
 
+// A file that is not empty but gives no frame at all fails the run, and the summary says why.
+struct NoFrameCase {
+  const char* name;
+  std::string content;
+  std::vector<std::string> extra;
+  const char* why;
+};
+
+class NoFrameCliTest : public FrameListCliTest,
+                       public ::testing::WithParamInterface<NoFrameCase> {};
+
+TEST_P(NoFrameCliTest, FailsAndSaysWhy) {
+  const NoFrameCase& c = GetParam();
+  const std::string input = WriteCapture("input", Bytes(c.content.begin(), c.content.end()));
+  std::vector<std::string> arguments = c.extra;
+  arguments.insert(arguments.end(), {"--csv", PathOf("out.csv"), input});
+  const CliRun run = RunDecoder(arguments);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(std::string(", ") + c.why + "\n"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" 0 frames dumped"), std::string::npos) << run.err;
+
+  // With a capture beside it, the summary names the file (a format given would apply to both).
+  if (!c.extra.empty()) return;
+  const std::string good = WriteCapture("good.kss", Capture({LongFrameWithFirmware(1)}));
+  arguments.insert(arguments.end() - 1, good);
+  const CliRun batch = RunDecoder(arguments);
+  EXPECT_EQ(batch.exitCode, 1) << batch.err;
+  EXPECT_NE(batch.err.find(", \"" + input + "\": " + c.why + "\n"), std::string::npos) << batch.err;
+}
+
+std::string Utf16Le(std::string_view text) {
+  std::string out = "\xFF\xFE";
+  for (const char c : text) {
+    out += c;
+    out += '\0';
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, NoFrameCliTest,
+    ::testing::Values(
+        NoFrameCase{"Utf16Export",
+                    Utf16Le("2026-11-02 06:14:09|86A4406040||Station_7-JO62\r\n"),
+                    {},
+                    "no frame read: the file is UTF-16 text; frame lists are read as ASCII or "
+                    "UTF-8"},
+        NoFrameCase{"HeaderLinesOnly",
+                    "SatNOGS export\ntimestamp|frame|station\n",
+                    {},
+                    "no frame read: neither a KISS capture (no frame between C0 bytes) nor a "
+                    "frame list (most lines are not frames)"},
+        NoFrameCase{"NotesWithAHexLine",
+                    "CAFE\nthese are notes\nof pass 3\n",
+                    {},
+                    "no frame read: neither a KISS capture (no frame between C0 bytes) nor a "
+                    "frame list (most lines are not frames)"},
+        NoFrameCase{"ExportReadAsKiss",
+                    "2026-11-02 06:14:09|86A4406040||Station_7-JO62\n",
+                    {"--input", "kiss"},
+                    "no frame read: no KISS frame (no frame between C0 bytes)"},
+        NoFrameCase{"ExportReadAsHex",
+                    "2026-11-02 06:14:09|86A4406040||Station_7-JO62\n",
+                    {"--input", "hex"},
+                    "no frame read: no line reads as a frame"},
+        NoFrameCase{"TimeTagsOnly",
+                    std::string("\xC0\x09"
+                                "2026-11-02 06:14:09"
+                                "\x00\xC0",
+                                23),
+                    {},
+                    "no frame read: the capture holds time tags only"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameListCliTest, AnEmptyFileIsAnEmptyCapture) {
+  const CliRun run = RunDecoder({"--csv", PathOf("out.csv"), WriteCapture("empty.kss", {})});
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_EQ(run.err.find("no frame"), std::string::npos) << run.err;
+}
+
 TEST_F(FrameListCliTest, CopyTakesAFileAndNoLiveReception) {
   const std::string capture = WriteCapture("a.kss", Capture({LongFrameWithFirmware(1)}));
   for (const auto& arguments : std::vector<std::vector<std::string>>{

@@ -6,8 +6,8 @@ namespace quorvane::ui {
 
 QString LoadStatusLine(const QString& path, const LoadOutcome& outcome) {
   QString line = path;
-  // A frame list may leave repeated frames and unreadable lines out.
-  const std::string notes = DescribeLoadNotes(outcome.counters);
+  // A frame list may leave repeated frames and unreadable lines out; a file may give no frame.
+  const std::string notes = DescribeLoadNotes(outcome);
   if (!notes.empty()) line += QStringLiteral(": ") + QString::fromStdString(notes);
   const long long oversized = outcome.counters.oversizedChunks;
   if (oversized > 0) {
