@@ -66,6 +66,7 @@ std::string RunSummary::Totals() const {
   if (totals_.unreadableLines > 0 && filesGiven_ > 1) {
     line += " in \"" + firstUnreadableFile_ + "\"";
   }
+  line += archiveText_;
   return line;
 }
 

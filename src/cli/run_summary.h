@@ -21,6 +21,8 @@ class RunSummary {
   void AddFile(const LoadOutcome& outcome);
   // Every decoded record passes here, in decoding order.
   void NoteRecord(const std::string& rxTime);
+  // What adding to an archive gave (", N frames archived, M already there"), ending the line.
+  void NoteArchive(std::string text) { archiveText_ = std::move(text); }
   std::string Line() const;
   // The counts, the time span and the notes of Line, each after ", ".
   std::string Totals() const;
@@ -34,6 +36,7 @@ class RunSummary {
   std::string lastRxTime_;
   // The file that holds the first unreadable line.
   std::string firstUnreadableFile_;
+  std::string archiveText_;
 };
 
 }  // namespace quorvane::cli
