@@ -346,14 +346,16 @@ class PostgresArchive final : public FrameArchive {
     if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return nullptr;
     return result;
   }
+  // A statement run for its effect; a SELECT of a lock function returns a row, which counts.
   bool Command(const std::string& sql) {
     Result result(PQexec(connection_.get(), sql.c_str()));
-    return PQresultStatus(result.get()) == PGRES_COMMAND_OK;
+    const ExecStatusType status = PQresultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
   }
   std::string Reason() const {
     std::string reason = PQerrorMessage(connection_.get());
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    return reason;
+    return reason.empty() ? "the server refused a statement" : reason;
   }
   std::string RollBack() {
     const std::string reason = Reason();
