@@ -5,7 +5,7 @@ packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-d
   libclang-rt-14-dev locales time libqt6opengl6-dev
   desktop-file-utils lintian libxml2-utils xdg-utils libfile-mimeinfo-perl shared-mime-info
   groff man-db librsvg2-bin bash-completion file socat direwolf
-  libsqlite3-dev libpq-dev postgresql postgresql-common)
+  libsqlite3-dev libpq-dev postgresql postgresql-common sqlite3)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; elif command -v sudo >/dev/null; then sudo "$@"; else

@@ -1,9 +1,10 @@
 #include "archive/postgres_archive.h"
 
+#include "archive/batch_repeats.h"
+
 #include <libpq-fe.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace quorvane {
@@ -27,8 +28,7 @@ CREATE TABLE IF NOT EXISTS frames (
   fingerprint bigint NOT NULL,
   source_id bigint NOT NULL REFERENCES sources (id),
   chunk bytea NOT NULL);
-CREATE INDEX IF NOT EXISTS frames_by_time ON frames (rx_time, id);
-CREATE INDEX IF NOT EXISTS frames_by_fingerprint ON frames (fingerprint, rx_time);
+CREATE INDEX IF NOT EXISTS frames_by_time ON frames (rx_time, fingerprint);
 CREATE TABLE IF NOT EXISTS further_sources (
   frame_id bigint NOT NULL REFERENCES frames (id),
   source_id bigint NOT NULL REFERENCES sources (id),
@@ -129,17 +129,22 @@ class PostgresArchive final : public FrameArchive {
     for (std::size_t i = 0; i < frames.size(); ++i) fingerprints[i] = ChunkFingerprint(frames[i].chunk);
     // The frames of the batch that the archive holds already, with their first source.
     std::vector<std::pair<std::int64_t, std::int64_t>> existing(frames.size(), {-1, -1});
-    if (!frames.empty() && Overlaps(frames)) {
-      if (!FindExisting(frames, fingerprints, existing)) return RolledBack();
+    ArchivedNeighbours neighbours(frames);
+    if (!FindNeighbours(frames, neighbours)) return RolledBack();
+    if (neighbours.AnyNear() && !FindExisting(frames, fingerprints, neighbours, existing)) {
+      return RolledBack();
     }
 
     AddResult result;
     CopyRows rows;
     std::string furtherFrames;
-    // Frames of this batch kept so far, by fingerprint: a repeat within the batch is one frame.
-    std::unordered_multimap<std::int64_t, std::size_t> kept;
+    BatchRepeats repeats(frames);
     const std::int64_t ownSource = std::stoll(sourceId);
     for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (repeats.RepeatsKept(i, fingerprints[i])) {
+        ++result.alreadyThere;
+        continue;
+      }
       if (existing[i].first >= 0) {
         ++result.alreadyThere;
         if (existing[i].second != ownSource) {
@@ -147,11 +152,6 @@ class PostgresArchive final : public FrameArchive {
         }
         continue;
       }
-      if (RepeatsKept(frames, fingerprints, kept, i)) {
-        ++result.alreadyThere;
-        continue;
-      }
-      kept.emplace(fingerprints[i], i);
       rows.StartRow(5);
       rows.Int64(frames[i].rxTime.time_since_epoch().count());
       rows.Int16(static_cast<std::int16_t>(frames[i].kind));
@@ -215,29 +215,26 @@ class PostgresArchive final : public FrameArchive {
   }
 
  private:
-  // Whether the archive holds any frame near the batch's times; most batches are new passes,
-  // which then need no lookup at all.
-  bool Overlaps(std::span<const ArchivedFrame> frames) {
-    std::int64_t low = INT64_MAX;
-    std::int64_t high = INT64_MIN;
-    for (const ArchivedFrame& frame : frames) {
-      low = std::min<std::int64_t>(low, frame.rxTime.time_since_epoch().count());
-      high = std::max<std::int64_t>(high, frame.rxTime.time_since_epoch().count());
-    }
-    const std::string from = std::to_string(low - kSameFrameSeconds);
-    const std::string to = std::to_string(high + kSameFrameSeconds);
+  // Walks the archived times around the batch, row by row.
+  bool FindNeighbours(std::span<const ArchivedFrame> frames, ArchivedNeighbours& neighbours) {
+    if (frames.empty()) return true;
+    const TimeRange around = NeighbourhoodOf(frames);
+    const std::string from = std::to_string(around.from->time_since_epoch().count());
+    const std::string to = std::to_string(around.to->time_since_epoch().count());
     const char* values[] = {from.c_str(), to.c_str()};
-    Result any(PQexecParams(connection_.get(),
-                            "SELECT EXISTS (SELECT 1 FROM frames WHERE rx_time BETWEEN "
-                            "$1::bigint AND $2::bigint)",
-                            2, nullptr, values, nullptr, nullptr, 0));
-    // On an error the lookup runs and reports it.
-    return PQresultStatus(any.get()) != PGRES_TUPLES_OK || PQgetvalue(any.get(), 0, 0)[0] == 't';
+    return StreamRows("SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN $1::bigint AND "
+                      "$2::bigint ORDER BY rx_time",
+                      2, values, [&](PGresult* row) {
+                        neighbours.NoteArchivedTime(ReadInt(PQgetvalue(row, 0, 0), 8));
+                        return true;
+                      })
+        .ok;
   }
 
   // Copies the batch beside the archive and matches it there in one statement.
   bool FindExisting(std::span<const ArchivedFrame> frames,
                     const std::vector<std::int64_t>& fingerprints,
+                    const ArchivedNeighbours& neighbours,
                     std::vector<std::pair<std::int64_t, std::int64_t>>& existing) {
     if (!Command("CREATE TEMPORARY TABLE IF NOT EXISTS staged_frames (seq bigint, rx_time "
                  "bigint, fingerprint bigint, chunk bytea) ON COMMIT DELETE ROWS")) {
@@ -245,6 +242,7 @@ class PostgresArchive final : public FrameArchive {
     }
     CopyRows rows;
     for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (!neighbours.Near(i)) continue;
       rows.StartRow(4);
       rows.Int64(static_cast<std::int64_t>(i));
       rows.Int64(frames[i].rxTime.time_since_epoch().count());
@@ -257,7 +255,7 @@ class PostgresArchive final : public FrameArchive {
     }
     Result matches = Query(
         "SELECT DISTINCT ON (s.seq) s.seq, f.id, f.source_id FROM staged_frames s JOIN frames f "
-        "ON f.fingerprint = s.fingerprint AND f.rx_time BETWEEN s.rx_time - 30 AND s.rx_time + 30 "
+        "ON f.rx_time BETWEEN s.rx_time - 30 AND s.rx_time + 30 AND f.fingerprint = s.fingerprint "
         "AND f.chunk = s.chunk ORDER BY s.seq, f.id");
     if (!matches) return false;
     for (int row = 0; row < PQntuples(matches.get()); ++row) {
@@ -267,22 +265,6 @@ class PostgresArchive final : public FrameArchive {
                        std::stoll(PQgetvalue(matches.get(), row, 2))};
     }
     return true;
-  }
-
-  static bool RepeatsKept(std::span<const ArchivedFrame> frames,
-                          const std::vector<std::int64_t>& fingerprints,
-                          const std::unordered_multimap<std::int64_t, std::size_t>& kept,
-                          std::size_t index) {
-    const auto [first, last] = kept.equal_range(fingerprints[index]);
-    for (auto it = first; it != last; ++it) {
-      const ArchivedFrame& earlier = frames[it->second];
-      const auto apart = frames[index].rxTime - earlier.rxTime;
-      if (std::chrono::abs(apart) <= std::chrono::seconds(kSameFrameSeconds) &&
-          std::ranges::equal(earlier.chunk, frames[index].chunk)) {
-        return true;
-      }
-    }
-    return false;
   }
 
   std::string SourceId(const FrameSource& source) {

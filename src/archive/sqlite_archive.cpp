@@ -1,5 +1,7 @@
 #include "archive/sqlite_archive.h"
 
+#include "archive/batch_repeats.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -31,8 +33,9 @@ CREATE TABLE IF NOT EXISTS frames (
   fingerprint INTEGER NOT NULL,
   source_id INTEGER NOT NULL REFERENCES sources (id),
   chunk BLOB NOT NULL);
-CREATE INDEX IF NOT EXISTS frames_by_time ON frames (rx_time);
-CREATE INDEX IF NOT EXISTS frames_by_fingerprint ON frames (fingerprint, rx_time);
+-- One index serves the range reads and the search for a frame already there: both look at a
+-- few seconds of frames at a time, and new frames land at its end.
+CREATE INDEX IF NOT EXISTS frames_by_time ON frames (rx_time, fingerprint);
 CREATE TABLE IF NOT EXISTS further_sources (
   frame_id INTEGER NOT NULL REFERENCES frames (id),
   source_id INTEGER NOT NULL REFERENCES sources (id),
@@ -122,7 +125,9 @@ class SqliteArchive final : public FrameArchive {
     if (created) {
       if (std::string failure = CreateSchema(); !failure.empty()) return failure;
     }
-    if (!Exec("PRAGMA synchronous = FULL")) return Reason();
+    // FULL syncs the WAL at each commit: a committed batch survives a power cut too. The cache
+    // holds the recent end of the time index, where new frames go.
+    if (!Exec("PRAGMA synchronous = FULL") || !Exec("PRAGMA cache_size = -16384")) return Reason();
     Statement version;
     if (!version.Prepare(db_, "SELECT version FROM archive_schema") ||
         version.Step() != SQLITE_ROW) {
@@ -132,8 +137,10 @@ class SqliteArchive final : public FrameArchive {
     if (readOnly_) return {};
     const bool prepared =
         find_.Prepare(db_,
-                      "SELECT id, source_id FROM frames WHERE fingerprint = ?1 AND rx_time "
-                      "BETWEEN ?2 - 30 AND ?2 + 30 AND chunk = ?3 LIMIT 1") &&
+                      "SELECT id, source_id FROM frames WHERE rx_time BETWEEN ?2 - 30 AND ?2 + 30 "
+                      "AND fingerprint = ?1 AND chunk = ?3 LIMIT 1") &&
+        timesWithin_.Prepare(
+            db_, "SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN ?1 AND ?2 ORDER BY rx_time") &&
         insert_.Prepare(db_,
                         "INSERT INTO frames (rx_time, kind, fingerprint, source_id, chunk) "
                         "VALUES (?1, ?2, ?3, ?4, ?5)") &&
@@ -155,9 +162,22 @@ class SqliteArchive final : public FrameArchive {
     if (!Exec("BEGIN IMMEDIATE")) return Failed(Reason());
     const std::int64_t sourceId = SourceId(source);
     if (sourceId < 0) return RolledBack();
-    for (const ArchivedFrame& frame : frames) {
+    ArchivedNeighbours neighbours(frames);
+    if (!FindNeighbours(frames, neighbours)) return RolledBack();
+    BatchRepeats repeats(frames);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const ArchivedFrame& frame = frames[i];
       const std::int64_t time = frame.rxTime.time_since_epoch().count();
       const std::int64_t fingerprint = ChunkFingerprint(frame.chunk);
+      if (repeats.RepeatsKept(i, fingerprint)) {
+        ++result.alreadyThere;
+        continue;
+      }
+      if (!neighbours.Near(i)) {
+        if (!Insert(frame, time, fingerprint, sourceId)) return RolledBack();
+        ++result.added;
+        continue;
+      }
       find_.Bind(1, fingerprint);
       find_.Bind(2, time);
       find_.Bind(3, frame.chunk);
@@ -177,15 +197,7 @@ class SqliteArchive final : public FrameArchive {
         continue;
       }
       find_.Reset();
-      if (found != SQLITE_DONE) return RolledBack();
-      insert_.Bind(1, time);
-      insert_.Bind(2, static_cast<std::int64_t>(frame.kind));
-      insert_.Bind(3, fingerprint);
-      insert_.Bind(4, sourceId);
-      insert_.Bind(5, frame.chunk);
-      const int inserted = insert_.Step();
-      insert_.Reset();
-      if (inserted != SQLITE_DONE) return RolledBack();
+      if (found != SQLITE_DONE || !Insert(frame, time, fingerprint, sourceId)) return RolledBack();
       ++result.added;
     }
     if (!Exec("COMMIT")) return RolledBack();
@@ -234,7 +246,12 @@ class SqliteArchive final : public FrameArchive {
  private:
   std::string CreateSchema() {
     // WAL lets readers go on while a batch is written; it is kept in the file once set.
-    if (!Exec("PRAGMA journal_mode = WAL") || !Exec("BEGIN IMMEDIATE")) return Reason();
+    // Large pages: fewer writes per batch and less room lost at page ends for frames of about
+    // 200 bytes. Only an empty file takes a page size.
+    if (!Exec("PRAGMA page_size = 16384") || !Exec("PRAGMA journal_mode = WAL") ||
+        !Exec("BEGIN IMMEDIATE")) {
+      return Reason();
+    }
     // Another process may have made it between our open and our lock.
     Statement id;
     if (!id.Prepare(db_, "PRAGMA application_id") || id.Step() != SQLITE_ROW) return Reason();
@@ -254,6 +271,30 @@ class SqliteArchive final : public FrameArchive {
     id.Reset();
     if (!Exec("COMMIT")) return Reason();
     return {};
+  }
+
+  bool Insert(const ArchivedFrame& frame, std::int64_t time, std::int64_t fingerprint,
+              std::int64_t sourceId) {
+    insert_.Bind(1, time);
+    insert_.Bind(2, static_cast<std::int64_t>(frame.kind));
+    insert_.Bind(3, fingerprint);
+    insert_.Bind(4, sourceId);
+    insert_.Bind(5, frame.chunk);
+    const int inserted = insert_.Step();
+    insert_.Reset();
+    return inserted == SQLITE_DONE;
+  }
+
+  // Walks the archived times around the batch (the index alone, nothing in memory).
+  bool FindNeighbours(std::span<const ArchivedFrame> frames, ArchivedNeighbours& neighbours) {
+    if (frames.empty()) return true;
+    const TimeRange around = NeighbourhoodOf(frames);
+    timesWithin_.Bind(1, around.from->time_since_epoch().count());
+    timesWithin_.Bind(2, around.to->time_since_epoch().count());
+    const ResetOnExit reset{timesWithin_};
+    int step;
+    while ((step = timesWithin_.Step()) == SQLITE_ROW) neighbours.NoteArchivedTime(timesWithin_.Int(0));
+    return step == SQLITE_DONE;
   }
 
   // The source's row, added when new; -1 on failure.
@@ -296,6 +337,7 @@ class SqliteArchive final : public FrameArchive {
   bool readOnly_ = false;
   int version_ = 0;
   Statement find_;
+  Statement timesWithin_;
   Statement insert_;
   Statement addSource_;
   Statement sourceId_;
