@@ -108,5 +108,7 @@ timed export "$decoder" --quiet --max-records 0 --archive "$work/large.sqlite" -
 timed empty "$decoder" --version
 echo "range export of $pass_frames frames ($from .. $to) to CSV: best $(ms export) ms" \
   "(the program's start alone: $(ms empty) ms), peak $(mib export) MiB"
+range_timer=$build/bench/quorvane_archive_range_time
+if [ -x "$range_timer" ]; then "$range_timer" "$work/large.sqlite" "$from" "$to" 20; fi
 timed passes "$decoder" --archive "$work/large.sqlite" --passes
 echo "pass list of the large archive: best $(ms passes) ms, peak $(mib passes) MiB"

@@ -5,7 +5,9 @@
 namespace quorvane {
 
 ArchiveIntake::ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames)
-    : archive_(archive), station_(std::move(station)), batchFrames_(std::max<std::size_t>(1, batchFrames)) {}
+    : archive_(archive),
+      station_(std::move(station)),
+      batchFrames_(std::max<std::size_t>(1, batchFrames)) {}
 
 bool ArchiveIntake::StartSource(std::string name, std::chrono::sys_seconds untaggedTime) {
   const bool committed = Commit();

@@ -20,8 +20,7 @@ class ArchiveIntake {
   // megabytes.
   static constexpr std::size_t kBatchFrames = 32768;
 
-  ArchiveIntake(FrameArchive& archive, std::string station,
-                std::size_t batchFrames = kBatchFrames);
+  ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames = kBatchFrames);
 
   // Frames from now on come from `name`; those without a readable reception time get
   // `untaggedTime`. Commits what the previous source left.

@@ -35,10 +35,8 @@ std::string DisplayArchiveName(const std::string& name) {
   // and the last '@' of the authority.
   const std::size_t authority = name.find("://") + 3;
   const std::size_t authorityEnd = name.find_first_of("/?", authority);
-  const std::string_view hostPart =
-      std::string_view(name).substr(authority, authorityEnd == std::string::npos
-                                                   ? std::string::npos
-                                                   : authorityEnd - authority);
+  const std::string_view hostPart = std::string_view(name).substr(
+      authority, authorityEnd == std::string::npos ? std::string::npos : authorityEnd - authority);
   const std::size_t at = hostPart.rfind('@');
   std::string shown = name;
   if (at != std::string_view::npos) {

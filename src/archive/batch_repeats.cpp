@@ -9,7 +9,8 @@ bool BatchRepeats::RepeatsKept(std::size_t index, std::int64_t fingerprint) {
   const auto [first, last] = kept_.equal_range(fingerprint);
   for (auto it = first; it != last; ++it) {
     const ArchivedFrame& earlier = frames_[it->second];
-    if (std::chrono::abs(frame.rxTime - earlier.rxTime) <= std::chrono::seconds(kSameFrameSeconds) &&
+    if (std::chrono::abs(frame.rxTime - earlier.rxTime) <=
+            std::chrono::seconds(kSameFrameSeconds) &&
         std::ranges::equal(earlier.chunk, frame.chunk)) {
       return true;
     }
@@ -29,9 +30,8 @@ TimeRange NeighbourhoodOf(std::span<const ArchivedFrame> frames) {
 ArchivedNeighbours::ArchivedNeighbours(std::span<const ArchivedFrame> frames)
     : byTime_(frames.size()), times_(frames.size()), near_(frames.size(), 0) {
   for (std::size_t i = 0; i < frames.size(); ++i) byTime_[i] = i;
-  std::ranges::stable_sort(byTime_, [&](std::size_t a, std::size_t b) {
-    return frames[a].rxTime < frames[b].rxTime;
-  });
+  std::ranges::stable_sort(
+      byTime_, [&](std::size_t a, std::size_t b) { return frames[a].rxTime < frames[b].rxTime; });
   for (std::size_t i = 0; i < frames.size(); ++i) {
     times_[i] = frames[byTime_[i]].rxTime.time_since_epoch().count();
   }

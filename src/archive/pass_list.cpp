@@ -36,8 +36,9 @@ ArchiveResult ListPasses(FrameArchive& archive,
 
 std::string FormatPassLine(const PassSummary& pass) {
   std::string line = FormatReceptionTime(pass.start) + " -> " + FormatReceptionTime(pass.end) +
-                     ", " + std::to_string(pass.frames) + (pass.frames == 1 ? " frame" : " frames") +
-                     ", " + std::to_string(pass.shortRecords) + " short and " +
+                     ", " + std::to_string(pass.frames) +
+                     (pass.frames == 1 ? " frame" : " frames") + ", " +
+                     std::to_string(pass.shortRecords) + " short and " +
                      std::to_string(pass.longRecords) + " long records, stations: ";
   bool first = true;
   for (const std::string& station : pass.stations) {

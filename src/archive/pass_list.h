@@ -23,7 +23,8 @@ struct PassSummary {
 
 // Splits the archive's frames into passes, oldest first, handing each to `pass` once it ends.
 // Memory holds one pass's station names, whatever the archive holds.
-ArchiveResult ListPasses(FrameArchive& archive, const std::function<void(const PassSummary&)>& pass);
+ArchiveResult ListPasses(FrameArchive& archive,
+                         const std::function<void(const PassSummary&)>& pass);
 
 // "2026-11-02 06:14:09 -> 2026-11-02 06:24:31, 600 frames, 0 short and 600 long records,
 // stations: JO62, Station_7"

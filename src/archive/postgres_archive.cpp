@@ -1,11 +1,11 @@
 #include "archive/postgres_archive.h"
 
-#include "archive/batch_repeats.h"
-
 #include <libpq-fe.h>
 
 #include <memory>
 #include <vector>
+
+#include "archive/batch_repeats.h"
 
 namespace quorvane {
 namespace {
@@ -94,7 +94,8 @@ class PostgresArchive final : public FrameArchive {
 
   std::string Prepare(ArchiveUse use) {
     // Messages of the server (NOTICEs for tables that exist already) stay out of the terminal.
-    PQsetNoticeProcessor(connection_.get(), [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        connection_.get(), [](void*, const char*) {}, nullptr);
     Result exists = Query("SELECT to_regclass('archive_schema') IS NOT NULL");
     if (!exists) return Reason();
     const bool hasSchema = PQgetvalue(exists.get(), 0, 0)[0] == 't';
@@ -111,7 +112,8 @@ class PostgresArchive final : public FrameArchive {
       if (!Command("COMMIT")) return RollBack();
     }
     Result version = Query("SELECT max(version) FROM archive_schema");
-    if (!version || PQgetisnull(version.get(), 0, 0)) return "the archive is damaged (no schema version)";
+    if (!version || PQgetisnull(version.get(), 0, 0))
+      return "the archive is damaged (no schema version)";
     version_ = std::atoi(PQgetvalue(version.get(), 0, 0));
     return {};
   }
@@ -126,7 +128,8 @@ class PostgresArchive final : public FrameArchive {
     if (sourceId.empty()) return RolledBack();
 
     std::vector<std::int64_t> fingerprints(frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) fingerprints[i] = ChunkFingerprint(frames[i].chunk);
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      fingerprints[i] = ChunkFingerprint(frames[i].chunk);
     // The frames of the batch that the archive holds already, with their first source.
     std::vector<std::pair<std::int64_t, std::int64_t>> existing(frames.size(), {-1, -1});
     ArchivedNeighbours neighbours(frames);
@@ -161,8 +164,9 @@ class PostgresArchive final : public FrameArchive {
       ++result.added;
     }
     if (result.added > 0 &&
-        !Copy("COPY frames (rx_time, kind, fingerprint, source_id, chunk) FROM STDIN (FORMAT binary)",
-              rows.Finish())) {
+        !Copy(
+            "COPY frames (rx_time, kind, fingerprint, source_id, chunk) FROM STDIN (FORMAT binary)",
+            rows.Finish())) {
       return RolledBack();
     }
     if (!furtherFrames.empty()) {
@@ -222,12 +226,14 @@ class PostgresArchive final : public FrameArchive {
     const std::string from = std::to_string(around.from->time_since_epoch().count());
     const std::string to = std::to_string(around.to->time_since_epoch().count());
     const char* values[] = {from.c_str(), to.c_str()};
-    return StreamRows("SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN $1::bigint AND "
-                      "$2::bigint ORDER BY rx_time",
-                      2, values, [&](PGresult* row) {
-                        neighbours.NoteArchivedTime(ReadInt(PQgetvalue(row, 0, 0), 8));
-                        return true;
-                      })
+    return StreamRows(
+               "SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN $1::bigint AND "
+               "$2::bigint ORDER BY rx_time",
+               2, values,
+               [&](PGresult* row) {
+                 neighbours.NoteArchivedTime(ReadInt(PQgetvalue(row, 0, 0), 8));
+                 return true;
+               })
         .ok;
   }
 

@@ -1,7 +1,5 @@
 #include "archive/sqlite_archive.h"
 
-#include "archive/batch_repeats.h"
-
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -9,6 +7,8 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+
+#include "archive/batch_repeats.h"
 
 namespace quorvane {
 namespace {
@@ -76,8 +76,8 @@ class Statement {
   }
   std::string_view Text(int column) const {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
-    return text ? std::string_view(text, static_cast<std::size_t>(
-                                             sqlite3_column_bytes(statement_, column)))
+    return text ? std::string_view(
+                      text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
                 : std::string_view();
   }
 
@@ -105,8 +105,8 @@ std::string CheckFileHeader(const std::string& path, std::uint64_t size) {
   }
   std::uint32_t pageSize = (header[16] << 8) | header[17];
   if (pageSize == 1) pageSize = 65536;
-  const std::uint32_t pages = (std::uint32_t{header[28]} << 24) | (header[29] << 16) |
-                              (header[30] << 8) | header[31];
+  const std::uint32_t pages =
+      (std::uint32_t{header[28]} << 24) | (header[29] << 16) | (header[30] << 8) | header[31];
   if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0 ||
       std::uint64_t{pages} * pageSize > size) {
     return "the archive is damaged (the file is shorter than its header says)";
@@ -139,8 +139,9 @@ class SqliteArchive final : public FrameArchive {
         find_.Prepare(db_,
                       "SELECT id, source_id FROM frames WHERE rx_time BETWEEN ?2 - 30 AND ?2 + 30 "
                       "AND fingerprint = ?1 AND chunk = ?3 LIMIT 1") &&
-        timesWithin_.Prepare(
-            db_, "SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN ?1 AND ?2 ORDER BY rx_time") &&
+        timesWithin_.Prepare(db_,
+                             "SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN ?1 AND ?2 "
+                             "ORDER BY rx_time") &&
         insert_.Prepare(db_,
                         "INSERT INTO frames (rx_time, kind, fingerprint, source_id, chunk) "
                         "VALUES (?1, ?2, ?3, ?4, ?5)") &&
@@ -256,9 +257,9 @@ class SqliteArchive final : public FrameArchive {
     Statement id;
     if (!id.Prepare(db_, "PRAGMA application_id") || id.Step() != SQLITE_ROW) return Reason();
     if (id.Int(0) != kApplicationId) {
-      const std::string header = "PRAGMA application_id = " + std::to_string(kApplicationId) +
-                                 "; PRAGMA user_version = " +
-                                 std::to_string(kArchiveSchemaVersion) + ";";
+      const std::string header =
+          "PRAGMA application_id = " + std::to_string(kApplicationId) +
+          "; PRAGMA user_version = " + std::to_string(kArchiveSchemaVersion) + ";";
       if (!Exec(kSchema) || !Exec(header.c_str()) ||
           !Exec(("INSERT INTO archive_schema (version) VALUES (" +
                  std::to_string(kArchiveSchemaVersion) + ")")
@@ -293,7 +294,8 @@ class SqliteArchive final : public FrameArchive {
     timesWithin_.Bind(2, around.to->time_since_epoch().count());
     const ResetOnExit reset{timesWithin_};
     int step;
-    while ((step = timesWithin_.Step()) == SQLITE_ROW) neighbours.NoteArchivedTime(timesWithin_.Int(0));
+    while ((step = timesWithin_.Step()) == SQLITE_ROW)
+      neighbours.NoteArchivedTime(timesWithin_.Int(0));
     return step == SQLITE_DONE;
   }
 
@@ -311,7 +313,9 @@ class SqliteArchive final : public FrameArchive {
     return id;
   }
 
-  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool Exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   std::string Reason() const { return sqlite3_errmsg(db_); }
 
   AddResult Failed(std::string reason) {
@@ -397,8 +401,8 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     if (userVersion > kArchiveSchemaVersion) {
       sqlite3_close_v2(db);
       db = nullptr;
-      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                          nullptr) != SQLITE_OK) {
+      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK) {
         const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close_v2(db);
         return fail(reason);

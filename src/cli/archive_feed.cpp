@@ -27,15 +27,16 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station, std:
     return false;
   }
   archive_ = std::move(opened.archive);
-  intake_ = std::make_unique<ArchiveIntake>(*archive_,
-                                            station.empty() ? DefaultStationName() : station);
+  intake_ =
+      std::make_unique<ArchiveIntake>(*archive_, station.empty() ? DefaultStationName() : station);
   return true;
 }
 
 void ArchiveFeed::StartCapture(const std::string& path) {
   struct stat info {};
   std::chrono::sys_seconds modified{};
-  if (::stat(path.c_str(), &info) == 0) modified = std::chrono::sys_seconds(std::chrono::seconds(info.st_mtime));
+  if (::stat(path.c_str(), &info) == 0)
+    modified = std::chrono::sys_seconds(std::chrono::seconds(info.st_mtime));
   intake_->StartSource(std::filesystem::path(path).filename().string(), modified);
 }
 
@@ -45,8 +46,8 @@ void ArchiveFeed::StartTnc(const std::string& address, std::chrono::sys_seconds 
 
 bool ArchiveFeed::Finish(std::FILE* messages) {
   if (intake_->Commit()) return true;
-  PrintMessage(messages, "Cannot add to the archive \"" + shownName_ + "\": " +
-                             intake_->Failure() + ". Batches committed before are kept.");
+  PrintMessage(messages, "Cannot add to the archive \"" + shownName_ + "\": " + intake_->Failure() +
+                             ". Batches committed before are kept.");
   return false;
 }
 

@@ -12,8 +12,8 @@
 #include "capture/batch_session.h"
 #include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
-#include "cli/output_collision.h"
 #include "cli/archive_feed.h"
+#include "cli/output_collision.h"
 #include "cli/output_target.h"
 #include "cli/parallel_output_writer.h"
 #include "cli/pass_list_run.h"
@@ -63,7 +63,8 @@ class DecodeRun {
   // Captures are added to the archive; a range is read from it.
   bool OpenArchive() {
     if (options_.archive.empty()) return true;
-    if (!options_.ReadsArchive()) return archiveFeed_.Open(options_.archive, options_.station, messages_);
+    if (!options_.ReadsArchive())
+      return archiveFeed_.Open(options_.archive, options_.station, messages_);
     OpenedArchive opened = OpenFrameArchive(options_.archive, ArchiveUse::Read);
     if (!opened.archive) {
       Message(opened.failure);
@@ -162,23 +163,23 @@ class DecodeRun {
   // The archived frames of the range, loaded as a capture holding them.
   bool LoadArchiveRange() {
     StartBatch(state_);
-    const LoadOutcome outcome =
-        quorvane::LoadArchiveRange(state_, *readArchive_, {options_.archiveFrom, options_.archiveTo},
-                                   DisplayArchiveName(options_.archive), Hooks());
+    const LoadOutcome outcome = quorvane::LoadArchiveRange(
+        state_, *readArchive_, {options_.archiveFrom, options_.archiveTo},
+        DisplayArchiveName(options_.archive), Hooks());
     FinishLoad(outcome);
     return outcome.ok();
   }
 
   void FinishLoad(const LoadOutcome& outcome) {
-      summary_.AddFile(outcome);
-      if (outcome.counters.oversizedChunks > 0) Message(DescribeOversizedChunks(outcome));
-      // The window shows the record at the scroll position after every file, also after one
-      // that stopped the batch, so the screen never lags behind the tables.
-      screen_.ShowRecords(
-          RecordCount(state_, FrameKind::Short) > 0 ? &atPosition_.ShortRecord() : nullptr,
-          RecordCount(state_, FrameKind::Long) > 0 ? &atPosition_.LongRecord() : nullptr,
-          decimalMark_);
-      if (!outcome.ok()) Message(DescribeLoadFailure(outcome));
+    summary_.AddFile(outcome);
+    if (outcome.counters.oversizedChunks > 0) Message(DescribeOversizedChunks(outcome));
+    // The window shows the record at the scroll position after every file, also after one
+    // that stopped the batch, so the screen never lags behind the tables.
+    screen_.ShowRecords(
+        RecordCount(state_, FrameKind::Short) > 0 ? &atPosition_.ShortRecord() : nullptr,
+        RecordCount(state_, FrameKind::Long) > 0 ? &atPosition_.LongRecord() : nullptr,
+        decimalMark_);
+    if (!outcome.ok()) Message(DescribeLoadFailure(outcome));
   }
 
   // The sizes of the captures that are regular files: what the progress line counts towards.

@@ -28,8 +28,8 @@ int RunPassList(const DecodeOptions& options, std::FILE* out, std::FILE* message
     return kExitIncomplete;
   }
   if (!options.quiet) {
-    PrintMessage(messages, std::to_string(passes) + (passes == 1 ? " pass" : " passes") +
-                               " in \"" + DisplayArchiveName(options.archive) + "\"");
+    PrintMessage(messages, std::to_string(passes) + (passes == 1 ? " pass" : " passes") + " in \"" +
+                               DisplayArchiveName(options.archive) + "\"");
   }
   return written ? kExitLoaded : kExitIncomplete;
 }

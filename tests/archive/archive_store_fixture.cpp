@@ -51,7 +51,8 @@ void ArchiveStoreTest::SetUp() {
 
 void ArchiveStoreTest::TearDown() {
   if (!database_.empty()) {
-    RunOnPostgres(PostgresServer() + "/postgres", "DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
+    RunOnPostgres(PostgresServer() + "/postgres",
+                  "DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
   }
   ScratchFolderTest::TearDown();
 }
@@ -69,7 +70,6 @@ void ArchiveStoreTest::ExecuteSql(const std::string& sql) const {
   sqlite3_free(error);
   sqlite3_close(db);
 }
-
 
 long long ArchiveStoreTest::CountFrames() const {
   if (GetParam() == Store::Postgres) {

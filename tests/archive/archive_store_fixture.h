@@ -27,7 +27,9 @@ class ArchiveStoreTest : public ScratchFolderTest, public ::testing::WithParamIn
 
   // The archive's name: a path or a URI.
   const std::string& Name() const { return name_; }
-  OpenedArchive Open(ArchiveUse use = ArchiveUse::Add) const { return OpenFrameArchive(name_, use); }
+  OpenedArchive Open(ArchiveUse use = ArchiveUse::Add) const {
+    return OpenFrameArchive(name_, use);
+  }
   // Runs SQL on the archive outside the program (to age its schema or damage it).
   void ExecuteSql(const std::string& sql) const;
   // Frames in the archive, counted outside the program.

@@ -13,11 +13,11 @@ Bytes TwoPassCapture(int firstPassFrames, int secondPassFrames, bool secondPass 
   int serial = 0;
   const auto add = [&](const std::string& time, bool isShort) {
     ++serial;
-    for (const Bytes& chunk : {TextTimeTag(time),
-                               (isShort ? FrameChunk::Short() : FrameChunk::Long())
-                                   .SetU32(2, static_cast<std::uint32_t>(serial))
-                                   .SetF32(20, 1.5f * static_cast<float>(serial))
-                                   .bytes()}) {
+    for (const Bytes& chunk :
+         {TextTimeTag(time), (isShort ? FrameChunk::Short() : FrameChunk::Long())
+                                 .SetU32(2, static_cast<std::uint32_t>(serial))
+                                 .SetF32(20, 1.5f * static_cast<float>(serial))
+                                 .bytes()}) {
       const Bytes encoded = KissEncode(chunk);
       capture.insert(capture.end(), encoded.begin(), encoded.end());
     }
@@ -105,8 +105,7 @@ TEST_P(CliArchiveTest, RangeExportEqualsTheCaptureByteForByte) {
           const std::string wanted = ReadFileBytes(Out(std::string("capture.") + kind));
           EXPECT_FALSE(wanted.empty()) << kind;
           EXPECT_EQ(ReadFileBytes(Out(std::string("archive.") + kind)), wanted)
-              << kind << " " << range.range.back() << " german=" << german
-              << " max=" << maxRecords;
+              << kind << " " << range.range.back() << " german=" << german << " max=" << maxRecords;
         }
       }
     }

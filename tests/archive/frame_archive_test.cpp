@@ -77,7 +77,8 @@ TEST_P(ArchiveCaseTest, KeepsFramesAndReadsThemOldestFirst) {
   EXPECT_EQ(tail[0].second, set.chunks[2]);
   // A reader that stops is given nothing more.
   int visited = 0;
-  EXPECT_TRUE(opened.archive->ReadRange({}, [&](const ArchivedFrame&) { return ++visited < 2; }).ok);
+  EXPECT_TRUE(
+      opened.archive->ReadRange({}, [&](const ArchivedFrame&) { return ++visited < 2; }).ok);
   EXPECT_EQ(visited, 2);
 }
 
@@ -209,7 +210,8 @@ TEST_P(ArchiveCaseTest, SigkillDuringALargeAddKeepsCommittedBatchesAndAddingAgai
   ::close(report[1]);
   long long committed = 0;
   while (committed < 3 * static_cast<long long>(kBatch)) {
-    ASSERT_EQ(::read(report[0], &committed, sizeof committed), static_cast<ssize_t>(sizeof committed))
+    ASSERT_EQ(::read(report[0], &committed, sizeof committed),
+              static_cast<ssize_t>(sizeof committed))
         << "the adding process ended before three batches";
   }
   ::kill(child, SIGKILL);
@@ -268,7 +270,9 @@ TEST_P(ArchiveCaseTest, DamagedOrForeignArchiveIsRefusedAndLeftAlone) {
   {
     OpenedArchive real = Open();
     ASSERT_TRUE(real.archive) << real.failure;
-    ASSERT_TRUE(real.archive->AddBatch(Source("a.kss"), MakeFrames(3000, MissionDay(), seconds(1)).frames).ok);
+    ASSERT_TRUE(
+        real.archive->AddBatch(Source("a.kss"), MakeFrames(3000, MissionDay(), seconds(1)).frames)
+            .ok);
   }
   const Bytes archiveBytes = ReadBytes(Name());
   const auto foreign = folder_ / "other.sqlite";
@@ -285,13 +289,13 @@ TEST_P(ArchiveCaseTest, DamagedOrForeignArchiveIsRefusedAndLeftAlone) {
   };
   const Bytes truncated(archiveBytes.begin(), archiveBytes.begin() + archiveBytes.size() / 2);
   std::ofstream(folder_ / "cut.sqlite", std::ios::binary)
-      .write(reinterpret_cast<const char*>(truncated.data()), static_cast<std::streamsize>(truncated.size()));
+      .write(reinterpret_cast<const char*>(truncated.data()),
+             static_cast<std::streamsize>(truncated.size()));
   std::ofstream(folder_ / "notes.txt") << "2026-11-02 06:14:09|86A4||Station_7-JO62\n"
-                                        << std::string(200, 'x') << "\n";
-  for (const Damaged& damaged :
-       {Damaged{folder_ / "notes.txt", "not an SQLite database"},
-        Damaged{foreign, "not a frame archive"},
-        Damaged{folder_ / "cut.sqlite", "shorter than its header says"}}) {
+                                       << std::string(200, 'x') << "\n";
+  for (const Damaged& damaged : {Damaged{folder_ / "notes.txt", "not an SQLite database"},
+                                 Damaged{foreign, "not a frame archive"},
+                                 Damaged{folder_ / "cut.sqlite", "shorter than its header says"}}) {
     const Bytes before = ReadBytes(damaged.path);
     for (const ArchiveUse use : {ArchiveUse::Add, ArchiveUse::Read}) {
       const OpenedArchive opened = OpenFrameArchive(damaged.path.string(), use);
@@ -337,8 +341,8 @@ TEST_P(ArchiveCaseTest, TwoWritersAtOnceBothFinish) {
   EXPECT_EQ(CountFrames(), 2 * kFrames - kFrames / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ArchiveCaseTest,
-                         ::testing::Values(Store::Sqlite, Store::Postgres), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, ArchiveCaseTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         StoreName);
 
 }  // namespace
 }  // namespace quorvane::testing
