@@ -9,8 +9,10 @@ if ! command -v pg_virtualenv >/dev/null 2>&1; then
   echo "run_with_postgres.sh: pg_virtualenv not found (Debian package postgresql-common)" >&2
   exit 1
 fi
-# pg_virtualenv reads nothing from standard input here; CI runs without one.
-exec pg_virtualenv sh -c '
+# As root, pg_virtualenv always names its cluster 15/regress, so two runs at once (the sanitizer
+# and the release build) take turns through a lock. It reads nothing from standard input here;
+# CI runs without one.
+exec flock "${TMPDIR:-/tmp}/quorvane-pg-virtualenv.lock" pg_virtualenv sh -c '
   set -eu
   export QUORVANE_TEST_POSTGRES_URI="postgresql://$PGUSER:$PGPASSWORD@$PGHOST:$PGPORT"
   exec "$@"' run_with_postgres "$@" </dev/null
