@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "archive/archive_opening.h"
+#include "capture/frame_line.h"
 #include "commands/same_file.h"
 #include "telemetry/shared_state.h"
 
@@ -56,6 +58,47 @@ std::string RecordRangeText(int maxRecords) {
   return "--record takes a position from 1 to " + std::to_string(maxRecords) + ", not ";
 }
 
+// "YYYY-MM-DD HH:MM:SS", or a day alone: its first second for --from, its last for --to.
+std::optional<std::chrono::sys_seconds> ParseRangeTime(std::string_view text, bool rangeEnd) {
+  if (text.size() == 10) {
+    const auto midnight = ParseReceptionTime(std::string(text) + " 00:00:00");
+    if (!midnight || !rangeEnd) return midnight;
+    return *midnight + std::chrono::days(1) - std::chrono::seconds(1);
+  }
+  return ParseReceptionTime(text);
+}
+
+// What --archive does depends on what else is given: captures or --tnc add, --from/--to read a
+// range, --passes lists.
+std::optional<UsageError> CheckArchiveOptions(DecodeOptions& options) {
+  const bool range = options.archiveFrom || options.archiveTo;
+  if (options.archive.empty()) {
+    if (range || options.listPasses) return UsageError{"--from, --to and --passes need --archive"};
+    if (!options.station.empty()) return UsageError{"--station needs --archive"};
+    return std::nullopt;
+  }
+  if (!options.ReadsArchive()) {
+    if (range || options.listPasses) {
+      return UsageError{"--from, --to and --passes read the archive and take no capture or --tnc"};
+    }
+    // The archive keeps every frame: tables are not cut at the window's limit unless asked.
+    if (!options.maxRecordsGiven) options.maxRecords = 0;
+    return std::nullopt;
+  }
+  if (options.listPasses) {
+    if (range || !options.csvPath.empty() || !options.dumpPath.empty() ||
+        !options.reportPath.empty() || !options.toKssPath.empty()) {
+      return UsageError{"--passes takes no range and no output"};
+    }
+    return std::nullopt;
+  }
+  if (!range) return UsageError{"--archive needs captures, --tnc, --from/--to or --passes"};
+  if (options.archiveFrom && options.archiveTo && *options.archiveFrom > *options.archiveTo) {
+    return UsageError{"--from is later than --to"};
+  }
+  return std::nullopt;
+}
+
 // The options of a live reception and the ones it cannot take.
 std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
   if (options.tncHost.empty()) {
@@ -99,6 +142,17 @@ std::string UsageText() {
          "  --threads N      threads that decode and format, 1..64 (default: one per core); the "
          "output is the same for every N\n"
          "  --quiet          no progress line and no summary; errors are still reported\n"
+         "  --archive DB     with captures or --tnc: their frames are also added to the mission "
+         "archive DB (an SQLite file, or a postgresql:// URI); tables then have no limit unless "
+         "--max-records is given\n"
+         "  --station NAME   the receiving station kept with the frames (default: the host name)\n"
+         "  --default-archive  --archive with " +
+         DefaultArchivePath() +
+         "\n"
+         "  --archive DB --from TIME --to TIME   the archived frames of that range (UTC "
+         "YYYY-MM-DD or \"YYYY-MM-DD HH:MM:SS\", both ends included, either may be left out) "
+         "are the batch, as a capture holding them would be\n"
+         "  --archive DB --passes   one line per pass: start, end, frames, records, stations\n"
          "  -h/--help, --version (prints \"quorvane-decode " QUORVANE_VERSION
          "\")\n"
          "FILE \"-\" is standard output, CAPTURE \"-\" standard input. The captures form one "
@@ -140,12 +194,23 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.quiet = true;
       continue;
     }
+    if (option.name == "--passes" && !option.inlineValue) {
+      options.listPasses = true;
+      continue;
+    }
+    if (option.name == "--default-archive" && !option.inlineValue) {
+      options.archive = DefaultArchivePath();
+      if (options.archive.empty()) return UsageError{"--default-archive: HOME is not set"};
+      continue;
+    }
 
     const bool takesValue =
         option.name == "--csv" || option.name == "--report" || option.name == "--dump" ||
         option.name == "--record" || option.name == "--max-records" || option.name == "--tnc" ||
         option.name == "--record-capture" || option.name == "--duration" ||
-        option.name == "--threads" || option.name == "--input" || option.name == "--to-kss";
+        option.name == "--threads" || option.name == "--input" || option.name == "--to-kss" ||
+        option.name == "--archive" || option.name == "--station" || option.name == "--from" ||
+        option.name == "--to";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -174,6 +239,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option.name == "--tnc") {
       if (!ParseTncAddress(value, options))
         return UsageError{"--tnc takes HOST:PORT, not " + value};
+    } else if (option.name == "--archive") {
+      options.archive = value;
+    } else if (option.name == "--station") {
+      options.station = value;
+    } else if (option.name == "--from" || option.name == "--to") {
+      const bool rangeEnd = option.name == "--to";
+      const auto time = ParseRangeTime(value, rangeEnd);
+      if (!time) {
+        return UsageError{std::string(option.name) +
+                          " takes a UTC time YYYY-MM-DD or \"YYYY-MM-DD HH:MM:SS\", not " + value};
+      }
+      (rangeEnd ? options.archiveTo : options.archiveFrom) = time;
     } else if (option.name == "--record-capture") {
       options.recordCapturePath = value;
     } else if (option.name == "--duration") {
@@ -197,13 +274,15 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
                           std::to_string(kMaxRecordLimit) + ", not " + value};
       }
       options.maxRecords = *limit;
+      options.maxRecordsGiven = true;
     }
   }
+  if (auto error = CheckArchiveOptions(options)) return *error;
   if (options.maxRecords > 0 && options.reportPosition > options.maxRecords) {
     return UsageError{RecordRangeText(options.maxRecords) + std::to_string(options.reportPosition)};
   }
   if (auto error = CheckLiveOptions(options)) return *error;
-  if (options.captures.empty() && options.tncHost.empty()) {
+  if (options.captures.empty() && options.tncHost.empty() && options.archive.empty()) {
     return UsageError{"no capture file given"};
   }
   return options;

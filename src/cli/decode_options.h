@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -42,6 +44,18 @@ struct DecodeOptions {
   int durationSeconds = 0;
   // Threads that decode and format; 0 takes one per core, 1 does everything on one thread.
   int threads = 0;
+  // The mission archive: an SQLite file or a PostgreSQL URI; empty means none. With captures or
+  // --tnc their frames are added to it; without, its frames in [archiveFrom, archiveTo] are the
+  // batch, or its passes are listed.
+  std::string archive;
+  std::string station;
+  std::optional<std::chrono::sys_seconds> archiveFrom;
+  std::optional<std::chrono::sys_seconds> archiveTo;
+  bool listPasses = false;
+  // Whether --max-records was given; adding to an archive otherwise lifts the limit.
+  bool maxRecordsGiven = false;
+
+  bool ReadsArchive() const { return !archive.empty() && captures.empty() && tncHost.empty(); }
 };
 
 // The largest --max-records: tables of this many records fit in a few gigabytes at most, and

@@ -9,12 +9,15 @@
 #include <string>
 #include <thread>
 
+#include "archive/archive_range_load.h"
 #include "capture/batch_session.h"
 #include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
+#include "cli/archive_feed.h"
 #include "cli/output_collision.h"
 #include "cli/output_target.h"
 #include "cli/parallel_output_writer.h"
+#include "cli/pass_list_run.h"
 #include "cli/program_message.h"
 #include "cli/progress_meter.h"
 #include "cli/run_summary.h"
@@ -37,24 +40,44 @@ class DecodeRun {
         streaming_(options.maxRecords == 0),
         state_(options.maxRecords),
         atPosition_(options.reportPosition),
-        summary_(options.captures.size()) {}
+        summary_(options.ReadsArchive() ? 1 : options.captures.size()) {}
 
   int Run() {
+    if (options_.listPasses) return RunPassList(options_, stdout, messages_);
     if (const auto collision = FindOutputCollision(options_)) {
       Message("Refusing to write: " + *collision + ". Nothing was written.");
       return kExitUsage;
     }
+    if (!OpenArchive()) return kExitIncomplete;
     if (!OpenStreamedOutputs()) return kExitIncomplete;
     StartParallelOutput();
-    const bool allLoaded = LoadBatch();
+    const bool allLoaded = options_.ReadsArchive() ? LoadArchiveRange() : LoadBatch();
+    const bool archived = !archiveFeed_.IsOpen() || archiveFeed_.Finish(messages_);
+    if (archiveFeed_.IsOpen()) summary_.NoteArchive(archiveFeed_.SummaryText());
     const bool positionExists = ReportPositionExists();
     const bool allWritten = WriteOutputs(positionExists);
     if (!options_.quiet) std::fputs(summary_.Line().c_str(), messages_);
     const bool framesRead = summary_.EveryFileGaveFrames();
-    return allLoaded && allWritten && positionExists && framesRead ? kExitLoaded : kExitIncomplete;
+    return allLoaded && archived && allWritten && positionExists && framesRead ? kExitLoaded
+                                                                                : kExitIncomplete;
   }
 
  private:
+  // Captures are added to the archive; a range is read from it.
+  bool OpenArchive() {
+    if (options_.archive.empty()) return true;
+    if (!options_.ReadsArchive())
+      return archiveFeed_.Open(options_.archive, options_.station, messages_);
+    OpenedArchive opened = OpenFrameArchive(options_.archive, ArchiveUse::Read);
+    if (!opened.archive) {
+      Message(opened.failure);
+      return false;
+    }
+    if (!opened.notice.empty()) Message(opened.notice);
+    readArchive_ = std::move(opened.archive);
+    return true;
+  }
+
   bool OpenStreamedOutputs() {
     if (!options_.toKssPath.empty()) {
       if (!OpenStreamed(kss_, options_.toKssPath)) return false;
@@ -94,8 +117,10 @@ class DecodeRun {
     } else if (dump_.IsOpen()) {
       hooks.onDumpLine = [this](std::string_view line) { dump_.AppendLine(line); };
     }
-    if (kss_.IsOpen()) {
+    if (kss_.IsOpen() || archiveFeed_.IsOpen()) {
       hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
+        if (archiveFeed_.IsOpen()) archiveFeed_.AcceptChunk(chunk, isTimeTag, state_.LastRxTime);
+        if (!kss_.IsOpen()) return;
         kssChunk_.clear();
         AppendChunkToCapture(chunk, isTimeTag, state_.LastRxTime, kssChunk_);
         kss_.Append(
@@ -126,23 +151,38 @@ class DecodeRun {
     if (ShouldShowProgress(messages_, options_.quiet, total)) progress.emplace(messages_, total);
     std::uint64_t bytesBefore = 0;
     while (session.NextCapture()) {
+      if (archiveFeed_.IsOpen()) archiveFeed_.StartCapture(session.CurrentPath());
       while (session.Step()) {
         if (progress) progress->Update(bytesBefore + session.CurrentLoad().BytesRead());
       }
       const LoadOutcome outcome = session.FinishCapture();
       bytesBefore += outcome.bytesRead;
       if (progress) progress->Clear();
-      summary_.AddFile(outcome);
-      if (outcome.counters.oversizedChunks > 0) Message(DescribeOversizedChunks(outcome));
-      // The window shows the record at the scroll position after every file, also after one
-      // that stopped the batch, so the screen never lags behind the tables.
-      screen_.ShowRecords(
-          RecordCount(state_, FrameKind::Short) > 0 ? &atPosition_.ShortRecord() : nullptr,
-          RecordCount(state_, FrameKind::Long) > 0 ? &atPosition_.LongRecord() : nullptr,
-          decimalMark_);
-      if (!outcome.ok()) Message(DescribeLoadFailure(outcome));
+      FinishLoad(outcome);
     }
     return session.AllLoaded();
+  }
+
+  // The archived frames of the range, loaded as a capture holding them.
+  bool LoadArchiveRange() {
+    StartBatch(state_);
+    const LoadOutcome outcome = quorvane::LoadArchiveRange(
+        state_, *readArchive_, {options_.archiveFrom, options_.archiveTo},
+        DisplayArchiveName(options_.archive), Hooks());
+    FinishLoad(outcome);
+    return outcome.ok();
+  }
+
+  void FinishLoad(const LoadOutcome& outcome) {
+    summary_.AddFile(outcome);
+    if (outcome.counters.oversizedChunks > 0) Message(DescribeOversizedChunks(outcome));
+    // The window shows the record at the scroll position after every file, also after one
+    // that stopped the batch, so the screen never lags behind the tables.
+    screen_.ShowRecords(
+        RecordCount(state_, FrameKind::Short) > 0 ? &atPosition_.ShortRecord() : nullptr,
+        RecordCount(state_, FrameKind::Long) > 0 ? &atPosition_.LongRecord() : nullptr,
+        decimalMark_);
+    if (!outcome.ok()) Message(DescribeLoadFailure(outcome));
   }
 
   // The sizes of the captures that are regular files: what the progress line counts towards.
@@ -224,6 +264,8 @@ class DecodeRun {
   StreamedOutput kss_;
   std::vector<std::uint8_t> kssChunk_;
   std::string csvLine_;  // one row at a time without a pool, its buffer kept from row to row
+  ArchiveFeed archiveFeed_;
+  std::unique_ptr<FrameArchive> readArchive_;
   // Declared after the outputs it writes to, so that it stops before they close.
   std::unique_ptr<ParallelOutputWriter> parallel_;
 };

@@ -9,6 +9,7 @@
 #include "capture/capture_recording.h"
 #include "capture/live_feed.h"
 #include "capture/reception_status.h"
+#include "cli/archive_feed.h"
 #include "cli/exit_status.h"
 #include "cli/output_target.h"
 #include "cli/program_message.h"
@@ -43,6 +44,10 @@ class LiveDecodeRun {
   }
 
   int Run() {
+    if (!options_.archive.empty()) {
+      if (!archiveFeed_.Open(options_.archive, options_.station, messages_)) return kExitIncomplete;
+      archiveFeed_.StartTnc(Address(), controls_.clock());
+    }
     if (!OpenOutputs()) return kExitIncomplete;
     std::string reason;
     Message(ConnectingText(options_.tncHost, options_.tncPort));
@@ -59,8 +64,10 @@ class LiveDecodeRun {
     const bool recorded = Receive(feed);
     if (!recorded) Message(DescribeRecordingFailure(recording_));
     const bool written = FinishOutputs();
+    const bool archived = !archiveFeed_.IsOpen() || archiveFeed_.Finish(messages_);
+    if (archiveFeed_.IsOpen()) summary_.NoteArchive(archiveFeed_.SummaryText());
     WriteSummary(feed);
-    return recorded && written ? kExitLoaded : kExitIncomplete;
+    return recorded && written && archived ? kExitLoaded : kExitIncomplete;
   }
 
  private:
@@ -136,9 +143,19 @@ class LiveDecodeRun {
       feed.Feed(std::span<const std::uint8_t>(block_.data(), count));
       dump_.Flush();
       csv_.Flush();
+      CommitArchiveOncePerSecond();
       if (feed.RecordingFailed()) return false;
     }
     return true;
+  }
+
+  // Live frames go into the archive one transaction per second, so a crash loses a second.
+  void CommitArchiveOncePerSecond() {
+    if (!archiveFeed_.IsOpen()) return;
+    const auto now = SteadyClock::now();
+    if (now - lastArchiveCommit_ < std::chrono::seconds(1)) return;
+    lastArchiveCommit_ = now;
+    archiveFeed_.Intake().Commit();
   }
 
   int RetrySeconds() const {
@@ -178,6 +195,11 @@ class LiveDecodeRun {
     if (dump_.IsOpen()) {
       hooks.onDumpLine = [this](std::string_view line) { dump_.AppendLine(line); };
     }
+    if (archiveFeed_.IsOpen()) {
+      hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
+        archiveFeed_.AcceptChunk(chunk, isTimeTag, state_.LastRxTime);
+      };
+    }
     hooks.onRecord = [this](FrameKind kind, int, const TelemetryRecord& record) {
       summary_.NoteRecord(record.RxTime);
       if (kind == FrameKind::Long && csv_.IsOpen()) {
@@ -209,6 +231,8 @@ class LiveDecodeRun {
   CaptureRecording recording_;
   StreamedOutput dump_;
   StreamedOutput csv_;
+  ArchiveFeed archiveFeed_;
+  SteadyClock::time_point lastArchiveCommit_ = SteadyClock::now();
   std::array<std::uint8_t, kReadBlock> block_{};
 };
 

@@ -75,6 +75,7 @@ std::string RunSummary::Totals() const {
     if (filesGiven_ > 1) line += "\"" + TerminalSafeText(noFramesFile_) + "\": ";
     line += DescribeNoFrames(noFrames_);
   }
+  line += archiveText_;
   return line;
 }
 

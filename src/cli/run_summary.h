@@ -22,6 +22,8 @@ class RunSummary {
   void AddFile(const LoadOutcome& outcome);
   // Every decoded record passes here, in decoding order.
   void NoteRecord(const std::string& rxTime);
+  // What adding to an archive gave (", N frames archived, M already there"), ending the line.
+  void NoteArchive(std::string text) { archiveText_ = std::move(text); }
   std::string Line() const;
   // The counts, the time span and the notes of Line, each after ", ".
   std::string Totals() const;
@@ -41,6 +43,7 @@ class RunSummary {
   // The first file that gave no frame, and why.
   NoFrameCause noFrames_ = NoFrameCause::None;
   std::string noFramesFile_;
+  std::string archiveText_;
 };
 
 }  // namespace quorvane::cli

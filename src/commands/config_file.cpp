@@ -49,6 +49,8 @@ void ApplyLine(std::string_view line, ConfigSettings& settings) {
     if (const auto port = PortNumber(value)) settings.tncPort = port;
   } else if (key == "RECORD_PATH") {
     settings.recordPath = std::string(value);
+  } else if (key == "STATION") {
+    settings.station = std::string(value);
   }
 }
 

@@ -87,6 +87,14 @@ INSTANTIATE_TEST_SUITE_P(
                                           std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(ConfigFile, StationKeepsCaseAndLastLineWins) {
+  const ConfigSettings settings =
+      ParseConfigText("station = Old\nSTATION = Station_7-JO62 \r\nTNC_PORT=8001");
+  EXPECT_EQ(settings.station, "Station_7-JO62");
+  EXPECT_EQ(settings.tncPort, 8001);
+  EXPECT_FALSE(ParseConfigText("STATION_NAME = x").station);
+}
+
 TEST(ConfigFile, MissingFileGivesNoSettings) {
   const ConfigSettings settings = ReadConfigFile("/nonexistent-dir/conf.ini");
   EXPECT_FALSE(settings.imagePath);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "archive/frame_archive.h"
+
+namespace quorvane {
+
+// Gathers the frames a load takes (from LoaderHooks::onChunk) and adds them to an archive in
+// batches, each one transaction. A batch is committed when it is full, when its source ends, and
+// on request (live reception commits once a second), so a process killed midway keeps every
+// batch committed before and memory holds one batch at most.
+class ArchiveIntake {
+ public:
+  // Frames per transaction: large enough that commits cost little, small enough to stay a few
+  // megabytes.
+  static constexpr std::size_t kBatchFrames = 32768;
+
+  ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames = kBatchFrames);
+
+  // Frames from now on come from `name`; those without a readable reception time get
+  // `untaggedTime`. Commits what the previous source left.
+  bool StartSource(std::string name, std::chrono::sys_seconds untaggedTime);
+  // A chunk as the intake hands it on; `lastRxTime` is the reception time in effect.
+  void AcceptChunk(std::span<const std::uint8_t> chunk, bool isTimeTag,
+                   const std::string& lastRxTime);
+  // Commits the frames gathered so far; false once a commit failed (later frames are dropped).
+  bool Commit();
+  // The time frames without a readable time tag get from now on (live reception: the clock).
+  void SetUntaggedTime(std::chrono::sys_seconds time) { untaggedTime_ = time; }
+
+  long long Added() const { return added_; }
+  long long AlreadyThere() const { return alreadyThere_; }
+  // The reason of the first failed commit; empty while none failed.
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  struct PendingFrame {
+    std::chrono::sys_seconds rxTime;
+    std::size_t offset;
+    std::size_t length;
+  };
+
+  FrameArchive& archive_;
+  std::string station_;
+  std::size_t batchFrames_;
+  FrameSource source_;
+  std::chrono::sys_seconds untaggedTime_{};
+  // The time tag last read and what it gave, so a tag is parsed once.
+  std::string tagText_;
+  std::optional<std::chrono::sys_seconds> tagTime_;
+  std::vector<std::uint8_t> bytes_;
+  std::vector<PendingFrame> pending_;
+  std::vector<ArchivedFrame> batch_;
+  long long added_ = 0;
+  long long alreadyThere_ = 0;
+  std::string failure_;
+};
+
+}  // namespace quorvane

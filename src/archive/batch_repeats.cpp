@@ -1,0 +1,53 @@
+#include "archive/batch_repeats.h"
+
+#include <algorithm>
+
+namespace quorvane {
+
+bool BatchRepeats::RepeatsKept(std::size_t index, std::int64_t fingerprint) {
+  const ArchivedFrame& frame = frames_[index];
+  const auto [first, last] = kept_.equal_range(fingerprint);
+  for (auto it = first; it != last; ++it) {
+    const ArchivedFrame& earlier = frames_[it->second];
+    if (std::chrono::abs(frame.rxTime - earlier.rxTime) <=
+            std::chrono::seconds(kSameFrameSeconds) &&
+        std::ranges::equal(earlier.chunk, frame.chunk)) {
+      return true;
+    }
+  }
+  kept_.emplace(fingerprint, index);
+  return false;
+}
+
+TimeRange NeighbourhoodOf(std::span<const ArchivedFrame> frames) {
+  if (frames.empty()) return {};
+  const auto [earliest, latest] = std::ranges::minmax_element(
+      frames, [](const ArchivedFrame& a, const ArchivedFrame& b) { return a.rxTime < b.rxTime; });
+  const std::chrono::seconds margin(kSameFrameSeconds);
+  return {earliest->rxTime - margin, latest->rxTime + margin};
+}
+
+ArchivedNeighbours::ArchivedNeighbours(std::span<const ArchivedFrame> frames)
+    : byTime_(frames.size()), times_(frames.size()), near_(frames.size(), 0) {
+  for (std::size_t i = 0; i < frames.size(); ++i) byTime_[i] = i;
+  std::ranges::stable_sort(
+      byTime_, [&](std::size_t a, std::size_t b) { return frames[a].rxTime < frames[b].rxTime; });
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    times_[i] = frames[byTime_[i]].rxTime.time_since_epoch().count();
+  }
+}
+
+void ArchivedNeighbours::NoteArchivedTime(std::int64_t rxTime) {
+  // The window [rxTime - 30, rxTime + 30] only moves on, so each frame is passed once.
+  while (firstInWindow_ < times_.size() && times_[firstInWindow_] < rxTime - kSameFrameSeconds) {
+    ++firstInWindow_;
+  }
+  std::size_t next = std::max(firstInWindow_, marked_);
+  for (; next < times_.size() && times_[next] <= rxTime + kSameFrameSeconds; ++next) {
+    near_[byTime_[next]] = 1;
+    anyNear_ = true;
+  }
+  marked_ = next;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "archive/archived_frame.h"
+
+namespace quorvane {
+
+// The schema this program writes. An archive of a later version is opened read-only.
+inline constexpr int kArchiveSchemaVersion = 1;
+
+// Frames with the same bytes whose reception times are at most this many seconds apart are one
+// frame (heard by several stations, or added twice) and kept once.
+inline constexpr int kSameFrameSeconds = 30;
+
+// Where a batch of frames came from: the capture's file name or the TNC's HOST:PORT, and the
+// ground station that received it.
+struct FrameSource {
+  std::string name;
+  std::string station;
+};
+
+struct AddResult {
+  bool ok = true;
+  std::string reason;
+  long long added = 0;
+  // Frames the archive held already (from this source or another station within 30 s).
+  long long alreadyThere = 0;
+};
+
+// Reception times, both ends included; an end left out is open.
+struct TimeRange {
+  std::optional<std::chrono::sys_seconds> from;
+  std::optional<std::chrono::sys_seconds> to;
+};
+
+// What a pass list needs of each frame, oldest first; `stations` holds the station names of
+// every source of the frame, each ended by '\n'.
+struct FrameOverview {
+  std::chrono::sys_seconds rxTime;
+  ArchivedFrameKind kind = ArchivedFrameKind::Other;
+  std::string_view stations;
+};
+
+struct ArchiveResult {
+  bool ok = true;
+  std::string reason;
+};
+
+// Every frame the program received or was given, in one store: an embedded SQLite file or a
+// shared PostgreSQL database behind the same operations. Decoded values are never stored; they
+// are derived from the frames again.
+class FrameArchive {
+ public:
+  virtual ~FrameArchive() = default;
+
+  // Adds the frames in one transaction: either all of them are kept or none is. A frame equal
+  // to one kept within kSameFrameSeconds is not kept again; its source is listed beside it.
+  virtual AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) = 0;
+  // Hands the frames of `range` to `visit`, oldest first (frames of one second in the order
+  // they were added), until `visit` returns false. Memory stays flat whatever the range holds.
+  virtual ArchiveResult ReadRange(const TimeRange& range,
+                                  const std::function<bool(const ArchivedFrame&)>& visit) = 0;
+  // Every frame's time, kind and stations, oldest first.
+  virtual ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) = 0;
+  // The schema version stored in the archive.
+  virtual int SchemaVersion() const = 0;
+  // True when the archive is newer than this program and must not be written.
+  virtual bool ReadOnly() const = 0;
+};
+
+// How an archive is named in messages: a PostgreSQL URI with its password masked.
+std::string DisplayArchiveName(const std::string& name);
+
+}  // namespace quorvane

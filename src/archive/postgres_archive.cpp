@@ -1,0 +1,393 @@
+#include "archive/postgres_archive.h"
+
+#include <libpq-fe.h>
+
+#include <memory>
+#include <vector>
+
+#include "archive/batch_repeats.h"
+
+namespace quorvane {
+namespace {
+
+// Serialises the writers of one database, as SQLite's write lock does: the check for a frame
+// already there and the insert of a new one must not interleave with another station's batch.
+constexpr const char* kWriterLock = "SELECT pg_advisory_xact_lock(5316678220545376594)";
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS archive_schema (version integer NOT NULL);
+CREATE TABLE IF NOT EXISTS sources (
+  id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  name text NOT NULL,
+  station text NOT NULL,
+  UNIQUE (name, station));
+CREATE TABLE IF NOT EXISTS frames (
+  id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
+  rx_time bigint NOT NULL,
+  kind smallint NOT NULL,
+  fingerprint bigint NOT NULL,
+  source_id bigint NOT NULL REFERENCES sources (id),
+  chunk bytea NOT NULL);
+CREATE INDEX IF NOT EXISTS frames_by_time ON frames (rx_time, fingerprint);
+CREATE TABLE IF NOT EXISTS further_sources (
+  frame_id bigint NOT NULL REFERENCES frames (id),
+  source_id bigint NOT NULL REFERENCES sources (id),
+  PRIMARY KEY (frame_id, source_id));
+)sql";
+
+struct ResultDeleter {
+  void operator()(PGresult* result) const { PQclear(result); }
+};
+using Result = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct ConnectionDeleter {
+  void operator()(PGconn* connection) const { PQfinish(connection); }
+};
+
+// Binary COPY rows: big-endian integers, each field led by its length.
+class CopyRows {
+ public:
+  CopyRows() { bytes_.assign(kHeader, kHeader + sizeof kHeader - 1); }
+  void StartRow(std::int16_t fields) { Put(static_cast<std::uint64_t>(fields), 2); }
+  void Int64(std::int64_t value) {
+    Put(8, 4);
+    Put(static_cast<std::uint64_t>(value), 8);
+  }
+  void Int16(std::int16_t value) {
+    Put(2, 4);
+    Put(static_cast<std::uint16_t>(value), 2);
+  }
+  void Bytes(std::span<const std::uint8_t> data) {
+    Put(data.size(), 4);
+    bytes_.insert(bytes_.end(), reinterpret_cast<const char*>(data.data()),
+                  reinterpret_cast<const char*>(data.data()) + data.size());
+  }
+  const std::vector<char>& Finish() {
+    Put(0xFFFF, 2);
+    return bytes_;
+  }
+
+ private:
+  // The signature, then a flags field and a header extension length, both 0.
+  static constexpr char kHeader[] = "PGCOPY\n\377\r\n\0\0\0\0\0\0\0\0\0";
+  void Put(std::uint64_t value, int width) {
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) {
+      bytes_.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+  }
+  std::vector<char> bytes_;
+};
+
+std::int64_t ReadInt(const char* data, int length) {
+  std::uint64_t value = 0;
+  for (int i = 0; i < length; ++i) value = (value << 8) | static_cast<unsigned char>(data[i]);
+  // Sign-extend smallint and integer columns.
+  if (length < 8 && length > 0 && (static_cast<unsigned char>(data[0]) & 0x80)) {
+    value |= ~std::uint64_t{0} << (length * 8);
+  }
+  return static_cast<std::int64_t>(value);
+}
+
+class PostgresArchive final : public FrameArchive {
+ public:
+  explicit PostgresArchive(PGconn* connection) : connection_(connection) {}
+
+  std::string Prepare(ArchiveUse use) {
+    // Messages of the server (NOTICEs for tables that exist already) stay out of the terminal.
+    PQsetNoticeProcessor(
+        connection_.get(), [](void*, const char*) {}, nullptr);
+    Result exists = Query("SELECT to_regclass('archive_schema') IS NOT NULL");
+    if (!exists) return Reason();
+    const bool hasSchema = PQgetvalue(exists.get(), 0, 0)[0] == 't';
+    if (!hasSchema) {
+      if (use == ArchiveUse::Read) return "it holds no frame archive";
+      if (!Command("BEGIN") || !Command(kWriterLock) || !Command(kSchema)) return RollBack();
+      Result count = Query("SELECT count(*) FROM archive_schema");
+      if (!count) return RollBack();
+      if (std::string(PQgetvalue(count.get(), 0, 0)) == "0" &&
+          !Command("INSERT INTO archive_schema (version) VALUES (" +
+                   std::to_string(kArchiveSchemaVersion) + ")")) {
+        return RollBack();
+      }
+      if (!Command("COMMIT")) return RollBack();
+    }
+    Result version = Query("SELECT max(version) FROM archive_schema");
+    if (!version || PQgetisnull(version.get(), 0, 0))
+      return "the archive is damaged (no schema version)";
+    version_ = std::atoi(PQgetvalue(version.get(), 0, 0));
+    return {};
+  }
+
+  int SchemaVersion() const override { return version_; }
+  bool ReadOnly() const override { return version_ > kArchiveSchemaVersion; }
+
+  AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
+    if (ReadOnly()) return Failed("it is newer than this program and opened read-only");
+    if (!Command("BEGIN") || !Command(kWriterLock)) return RolledBack();
+    const std::string sourceId = SourceId(source);
+    if (sourceId.empty()) return RolledBack();
+
+    std::vector<std::int64_t> fingerprints(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i)
+      fingerprints[i] = ChunkFingerprint(frames[i].chunk);
+    // The frames of the batch that the archive holds already, with their first source.
+    std::vector<std::pair<std::int64_t, std::int64_t>> existing(frames.size(), {-1, -1});
+    ArchivedNeighbours neighbours(frames);
+    if (!FindNeighbours(frames, neighbours)) return RolledBack();
+    if (neighbours.AnyNear() && !FindExisting(frames, fingerprints, neighbours, existing)) {
+      return RolledBack();
+    }
+
+    AddResult result;
+    CopyRows rows;
+    std::string furtherFrames;
+    BatchRepeats repeats(frames);
+    const std::int64_t ownSource = std::stoll(sourceId);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (repeats.RepeatsKept(i, fingerprints[i])) {
+        ++result.alreadyThere;
+        continue;
+      }
+      if (existing[i].first >= 0) {
+        ++result.alreadyThere;
+        if (existing[i].second != ownSource) {
+          furtherFrames += (furtherFrames.empty() ? "" : ",") + std::to_string(existing[i].first);
+        }
+        continue;
+      }
+      rows.StartRow(5);
+      rows.Int64(frames[i].rxTime.time_since_epoch().count());
+      rows.Int16(static_cast<std::int16_t>(frames[i].kind));
+      rows.Int64(fingerprints[i]);
+      rows.Int64(ownSource);
+      rows.Bytes(frames[i].chunk);
+      ++result.added;
+    }
+    if (result.added > 0 &&
+        !Copy(
+            "COPY frames (rx_time, kind, fingerprint, source_id, chunk) FROM STDIN (FORMAT binary)",
+            rows.Finish())) {
+      return RolledBack();
+    }
+    if (!furtherFrames.empty()) {
+      const std::string array = "{" + furtherFrames + "}";
+      const char* values[] = {array.c_str(), sourceId.c_str()};
+      Result added(PQexecParams(connection_.get(),
+                                "INSERT INTO further_sources (frame_id, source_id) "
+                                "SELECT unnest($1::bigint[]), $2::bigint ON CONFLICT DO NOTHING",
+                                2, nullptr, values, nullptr, nullptr, 0));
+      if (PQresultStatus(added.get()) != PGRES_COMMAND_OK) return RolledBack();
+    }
+    if (!Command("COMMIT")) return RolledBack();
+    return result;
+  }
+
+  ArchiveResult ReadRange(const TimeRange& range,
+                          const std::function<bool(const ArchivedFrame&)>& visit) override {
+    const std::string from =
+        std::to_string(range.from ? range.from->time_since_epoch().count() : INT64_MIN);
+    const std::string to =
+        std::to_string(range.to ? range.to->time_since_epoch().count() : INT64_MAX);
+    const char* values[] = {from.c_str(), to.c_str()};
+    std::vector<std::uint8_t> chunk;
+    return StreamRows(
+        "SELECT rx_time, kind, chunk FROM frames WHERE rx_time BETWEEN $1::bigint AND $2::bigint "
+        "ORDER BY rx_time, id",
+        2, values, [&](PGresult* row) {
+          const char* bytes = PQgetvalue(row, 0, 2);
+          chunk.assign(bytes, bytes + PQgetlength(row, 0, 2));
+          const ArchivedFrame frame{
+              std::chrono::sys_seconds(std::chrono::seconds(ReadInt(PQgetvalue(row, 0, 0), 8))),
+              static_cast<ArchivedFrameKind>(ReadInt(PQgetvalue(row, 0, 1), 2)), chunk};
+          return visit(frame);
+        });
+  }
+
+  ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
+    return StreamRows(
+        "SELECT f.rx_time, f.kind, s.station || chr(10) || coalesce((SELECT string_agg(o.station "
+        "|| chr(10), '') FROM further_sources e JOIN sources o ON o.id = e.source_id WHERE "
+        "e.frame_id = f.id), '') FROM frames f JOIN sources s ON s.id = f.source_id "
+        "ORDER BY f.rx_time, f.id",
+        0, nullptr, [&](PGresult* row) {
+          visit({std::chrono::sys_seconds(std::chrono::seconds(ReadInt(PQgetvalue(row, 0, 0), 8))),
+                 static_cast<ArchivedFrameKind>(ReadInt(PQgetvalue(row, 0, 1), 2)),
+                 std::string_view(PQgetvalue(row, 0, 2),
+                                  static_cast<std::size_t>(PQgetlength(row, 0, 2)))});
+          return true;
+        });
+  }
+
+ private:
+  // Walks the archived times around the batch, row by row.
+  bool FindNeighbours(std::span<const ArchivedFrame> frames, ArchivedNeighbours& neighbours) {
+    if (frames.empty()) return true;
+    const TimeRange around = NeighbourhoodOf(frames);
+    const std::string from = std::to_string(around.from->time_since_epoch().count());
+    const std::string to = std::to_string(around.to->time_since_epoch().count());
+    const char* values[] = {from.c_str(), to.c_str()};
+    return StreamRows(
+               "SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN $1::bigint AND "
+               "$2::bigint ORDER BY rx_time",
+               2, values,
+               [&](PGresult* row) {
+                 neighbours.NoteArchivedTime(ReadInt(PQgetvalue(row, 0, 0), 8));
+                 return true;
+               })
+        .ok;
+  }
+
+  // Copies the batch beside the archive and matches it there in one statement.
+  bool FindExisting(std::span<const ArchivedFrame> frames,
+                    const std::vector<std::int64_t>& fingerprints,
+                    const ArchivedNeighbours& neighbours,
+                    std::vector<std::pair<std::int64_t, std::int64_t>>& existing) {
+    if (!Command("CREATE TEMPORARY TABLE IF NOT EXISTS staged_frames (seq bigint, rx_time "
+                 "bigint, fingerprint bigint, chunk bytea) ON COMMIT DELETE ROWS")) {
+      return false;
+    }
+    CopyRows rows;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      if (!neighbours.Near(i)) continue;
+      rows.StartRow(4);
+      rows.Int64(static_cast<std::int64_t>(i));
+      rows.Int64(frames[i].rxTime.time_since_epoch().count());
+      rows.Int64(fingerprints[i]);
+      rows.Bytes(frames[i].chunk);
+    }
+    if (!Copy("COPY staged_frames (seq, rx_time, fingerprint, chunk) FROM STDIN (FORMAT binary)",
+              rows.Finish())) {
+      return false;
+    }
+    Result matches = Query(
+        "SELECT DISTINCT ON (s.seq) s.seq, f.id, f.source_id FROM staged_frames s JOIN frames f "
+        "ON f.rx_time BETWEEN s.rx_time - 30 AND s.rx_time + 30 AND f.fingerprint = s.fingerprint "
+        "AND f.chunk = s.chunk ORDER BY s.seq, f.id");
+    if (!matches) return false;
+    for (int row = 0; row < PQntuples(matches.get()); ++row) {
+      const auto seq = static_cast<std::size_t>(std::stoll(PQgetvalue(matches.get(), row, 0)));
+      if (seq >= existing.size()) continue;
+      existing[seq] = {std::stoll(PQgetvalue(matches.get(), row, 1)),
+                       std::stoll(PQgetvalue(matches.get(), row, 2))};
+    }
+    return true;
+  }
+
+  std::string SourceId(const FrameSource& source) {
+    const char* values[] = {source.name.c_str(), source.station.c_str()};
+    Result id(PQexecParams(connection_.get(),
+                           "WITH added AS (INSERT INTO sources (name, station) VALUES ($1, $2) "
+                           "ON CONFLICT (name, station) DO NOTHING RETURNING id) "
+                           "SELECT id FROM added UNION ALL "
+                           "SELECT id FROM sources WHERE name = $1 AND station = $2",
+                           2, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(id.get()) != PGRES_TUPLES_OK || PQntuples(id.get()) < 1) return {};
+    return PQgetvalue(id.get(), 0, 0);
+  }
+
+  // Runs a query row by row (single-row mode), so a range of millions of frames never sits in
+  // memory at once. Results come in binary.
+  ArchiveResult StreamRows(const char* sql, int count, const char* const* values,
+                           const std::function<bool(PGresult*)>& row) {
+    PGconn* connection = connection_.get();
+    if (!PQsendQueryParams(connection, sql, count, nullptr, values, nullptr, nullptr, 1) ||
+        !PQsetSingleRowMode(connection)) {
+      return {false, Reason()};
+    }
+    ArchiveResult outcome;
+    bool wanted = true;
+    while (PGresult* raw = PQgetResult(connection)) {
+      const Result result(raw);
+      const ExecStatusType status = PQresultStatus(raw);
+      if (status == PGRES_SINGLE_TUPLE) {
+        if (wanted && !row(raw)) {
+          wanted = false;
+          // The rest of the rows are dropped by the server instead of sent.
+          if (PGcancel* cancel = PQgetCancel(connection)) {
+            char ignored[256];
+            PQcancel(cancel, ignored, sizeof ignored);
+            PQfreeCancel(cancel);
+          }
+        }
+      } else if (status != PGRES_TUPLES_OK && wanted && outcome.ok) {
+        outcome = {false, PQresultErrorMessage(raw)};
+      }
+    }
+    return outcome;
+  }
+
+  bool Copy(const char* sql, const std::vector<char>& bytes) {
+    Result started(PQexec(connection_.get(), sql));
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN) return false;
+    if (PQputCopyData(connection_.get(), bytes.data(), static_cast<int>(bytes.size())) != 1 ||
+        PQputCopyEnd(connection_.get(), nullptr) != 1) {
+      return false;
+    }
+    Result ended(PQgetResult(connection_.get()));
+    const bool ok = PQresultStatus(ended.get()) == PGRES_COMMAND_OK;
+    while (PGresult* more = PQgetResult(connection_.get())) PQclear(more);
+    return ok;
+  }
+
+  Result Query(const char* sql) {
+    Result result(PQexec(connection_.get(), sql));
+    if (PQresultStatus(result.get()) != PGRES_TUPLES_OK) return nullptr;
+    return result;
+  }
+  // A statement run for its effect; a SELECT of a lock function returns a row, which counts.
+  bool Command(const std::string& sql) {
+    Result result(PQexec(connection_.get(), sql.c_str()));
+    const ExecStatusType status = PQresultStatus(result.get());
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+  }
+  std::string Reason() const {
+    std::string reason = PQerrorMessage(connection_.get());
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    return reason.empty() ? "the server refused a statement" : reason;
+  }
+  std::string RollBack() {
+    const std::string reason = Reason();
+    Command("ROLLBACK");
+    return reason;
+  }
+  AddResult Failed(std::string reason) {
+    AddResult result;
+    result.ok = false;
+    result.reason = std::move(reason);
+    return result;
+  }
+  AddResult RolledBack() { return Failed(RollBack()); }
+
+  std::unique_ptr<PGconn, ConnectionDeleter> connection_;
+  int version_ = 0;
+};
+
+}  // namespace
+
+OpenedArchive OpenPostgresArchive(const std::string& uri, ArchiveUse use) {
+  OpenedArchive opened;
+  const auto fail = [&](const std::string& reason) {
+    opened.failure = "Cannot open the archive \"" + DisplayArchiveName(uri) + "\": " + reason + ".";
+    return std::move(opened);
+  };
+  PGconn* connection = PQconnectdb(uri.c_str());
+  if (!connection) return fail("out of memory");
+  auto archive = std::make_unique<PostgresArchive>(connection);
+  if (PQstatus(connection) != CONNECTION_OK) {
+    std::string reason = PQerrorMessage(connection);
+    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
+    return fail(reason);
+  }
+  const std::string failure = archive->Prepare(use);
+  if (!failure.empty()) return fail(failure);
+  if (archive->ReadOnly()) {
+    opened.notice = "The archive \"" + DisplayArchiveName(uri) + "\" has schema version " +
+                    std::to_string(archive->SchemaVersion()) + ", newer than this program's " +
+                    std::to_string(kArchiveSchemaVersion) +
+                    ": it is opened read-only and nothing is added to it.";
+  }
+  opened.archive = std::move(archive);
+  return opened;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,424 @@
+#include "archive/sqlite_archive.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "archive/batch_repeats.h"
+
+namespace quorvane {
+namespace {
+
+// "QVAR" in the header's application id: tells an archive from any other SQLite file without
+// reading past the first page.
+constexpr int kApplicationId = 0x51564152;
+// Waits this long for another process's transaction before giving up.
+constexpr int kBusyTimeoutMs = 60'000;
+
+constexpr const char* kSchema = R"sql(
+CREATE TABLE IF NOT EXISTS archive_schema (version INTEGER NOT NULL);
+CREATE TABLE IF NOT EXISTS sources (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  station TEXT NOT NULL,
+  UNIQUE (name, station));
+CREATE TABLE IF NOT EXISTS frames (
+  id INTEGER PRIMARY KEY,
+  rx_time INTEGER NOT NULL,
+  kind INTEGER NOT NULL,
+  fingerprint INTEGER NOT NULL,
+  source_id INTEGER NOT NULL REFERENCES sources (id),
+  chunk BLOB NOT NULL);
+-- One index serves the range reads and the search for a frame already there: both look at a
+-- few seconds of frames at a time, and new frames land at its end.
+CREATE INDEX IF NOT EXISTS frames_by_time ON frames (rx_time, fingerprint);
+CREATE TABLE IF NOT EXISTS further_sources (
+  frame_id INTEGER NOT NULL REFERENCES frames (id),
+  source_id INTEGER NOT NULL REFERENCES sources (id),
+  PRIMARY KEY (frame_id, source_id)) WITHOUT ROWID;
+)sql";
+
+// One prepared statement, reset after each use.
+class Statement {
+ public:
+  Statement() = default;
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  ~Statement() { sqlite3_finalize(statement_); }
+
+  bool Prepare(sqlite3* db, const char* sql) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement_, nullptr) ==
+           SQLITE_OK;
+  }
+  sqlite3_stmt* get() const { return statement_; }
+  void Bind(int index, std::int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+  void Bind(int index, std::string_view text) {
+    sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                      SQLITE_TRANSIENT);
+  }
+  void Bind(int index, std::span<const std::uint8_t> bytes) {
+    sqlite3_bind_blob(statement_, index, bytes.data(), static_cast<int>(bytes.size()),
+                      SQLITE_STATIC);
+  }
+  int Step() { return sqlite3_step(statement_); }
+  void Reset() {
+    sqlite3_reset(statement_);
+    sqlite3_clear_bindings(statement_);
+  }
+  std::int64_t Int(int column) const { return sqlite3_column_int64(statement_, column); }
+  std::span<const std::uint8_t> Blob(int column) const {
+    const auto* data = static_cast<const std::uint8_t*>(sqlite3_column_blob(statement_, column));
+    return {data, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+  }
+  std::string_view Text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? std::string_view(
+                      text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string_view();
+  }
+
+ private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+// Resets a statement when a loop over its rows ends early.
+struct ResetOnExit {
+  Statement& statement;
+  ~ResetOnExit() { statement.Reset(); }
+};
+
+// A file SQLite would take for a database but that is cut short: its header promises more
+// pages than the file holds. SQLite reads such a file without complaint until a missing page is
+// needed, and writing to it would seal the damage in.
+std::string CheckFileHeader(const std::string& path, std::uint64_t size) {
+  std::array<unsigned char, 100> header{};
+  std::ifstream file(path, std::ios::binary);
+  if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) {
+    return "it is not an archive (too short for a database)";
+  }
+  if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) {
+    return "it is not an archive (not an SQLite database)";
+  }
+  std::uint32_t pageSize = (header[16] << 8) | header[17];
+  if (pageSize == 1) pageSize = 65536;
+  const std::uint32_t pages =
+      (std::uint32_t{header[28]} << 24) | (header[29] << 16) | (header[30] << 8) | header[31];
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0 ||
+      std::uint64_t{pages} * pageSize > size) {
+    return "the archive is damaged (the file is shorter than its header says)";
+  }
+  return {};
+}
+
+class SqliteArchive final : public FrameArchive {
+ public:
+  explicit SqliteArchive(sqlite3* db) : connection_{db} {}
+
+  // Opens or creates the schema; empty on success, else the reason.
+  std::string Prepare(bool created, bool readOnly) {
+    readOnly_ = readOnly;
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    if (created) {
+      if (std::string failure = CreateSchema(); !failure.empty()) return failure;
+    }
+    // FULL syncs the WAL at each commit: a committed batch survives a power cut too. The cache
+    // holds the recent end of the time index, where new frames go.
+    if (!Exec("PRAGMA synchronous = FULL") || !Exec("PRAGMA cache_size = -16384")) return Reason();
+    Statement version;
+    if (!version.Prepare(db_, "SELECT version FROM archive_schema") ||
+        version.Step() != SQLITE_ROW) {
+      return "the archive is damaged (" + Reason() + ")";
+    }
+    version_ = static_cast<int>(version.Int(0));
+    if (readOnly_) return {};
+    const bool prepared =
+        find_.Prepare(db_,
+                      "SELECT id, source_id FROM frames WHERE rx_time BETWEEN ?2 - 30 AND ?2 + 30 "
+                      "AND fingerprint = ?1 AND chunk = ?3 LIMIT 1") &&
+        timesWithin_.Prepare(db_,
+                             "SELECT DISTINCT rx_time FROM frames WHERE rx_time BETWEEN ?1 AND ?2 "
+                             "ORDER BY rx_time") &&
+        insert_.Prepare(db_,
+                        "INSERT INTO frames (rx_time, kind, fingerprint, source_id, chunk) "
+                        "VALUES (?1, ?2, ?3, ?4, ?5)") &&
+        addSource_.Prepare(db_, "INSERT OR IGNORE INTO sources (name, station) VALUES (?1, ?2)") &&
+        sourceId_.Prepare(db_, "SELECT id FROM sources WHERE name = ?1 AND station = ?2") &&
+        furtherSource_.Prepare(
+            db_, "INSERT OR IGNORE INTO further_sources (frame_id, source_id) VALUES (?1, ?2)");
+    return prepared ? std::string() : "the archive is damaged (" + Reason() + ")";
+  }
+
+  int SchemaVersion() const override { return version_; }
+  bool ReadOnly() const override { return readOnly_; }
+
+  AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
+    AddResult result;
+    if (readOnly_) return Failed("it is newer than this program and opened read-only");
+    // IMMEDIATE takes the write lock at once, so a second writer waits in the busy handler
+    // instead of failing when its read turns into a write.
+    if (!Exec("BEGIN IMMEDIATE")) return Failed(Reason());
+    const std::int64_t sourceId = SourceId(source);
+    if (sourceId < 0) return RolledBack();
+    ArchivedNeighbours neighbours(frames);
+    if (!FindNeighbours(frames, neighbours)) return RolledBack();
+    BatchRepeats repeats(frames);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+      const ArchivedFrame& frame = frames[i];
+      const std::int64_t time = frame.rxTime.time_since_epoch().count();
+      const std::int64_t fingerprint = ChunkFingerprint(frame.chunk);
+      if (repeats.RepeatsKept(i, fingerprint)) {
+        ++result.alreadyThere;
+        continue;
+      }
+      if (!neighbours.Near(i)) {
+        if (!Insert(frame, time, fingerprint, sourceId)) return RolledBack();
+        ++result.added;
+        continue;
+      }
+      find_.Bind(1, fingerprint);
+      find_.Bind(2, time);
+      find_.Bind(3, frame.chunk);
+      const int found = find_.Step();
+      if (found == SQLITE_ROW) {
+        const std::int64_t frameId = find_.Int(0);
+        const std::int64_t firstSource = find_.Int(1);
+        find_.Reset();
+        ++result.alreadyThere;
+        if (firstSource != sourceId) {
+          furtherSource_.Bind(1, frameId);
+          furtherSource_.Bind(2, sourceId);
+          const int added = furtherSource_.Step();
+          furtherSource_.Reset();
+          if (added != SQLITE_DONE) return RolledBack();
+        }
+        continue;
+      }
+      find_.Reset();
+      if (found != SQLITE_DONE || !Insert(frame, time, fingerprint, sourceId)) return RolledBack();
+      ++result.added;
+    }
+    if (!Exec("COMMIT")) return RolledBack();
+    return result;
+  }
+
+  ArchiveResult ReadRange(const TimeRange& range,
+                          const std::function<bool(const ArchivedFrame&)>& visit) override {
+    Statement rows;
+    if (!rows.Prepare(db_,
+                      "SELECT rx_time, kind, chunk FROM frames WHERE rx_time BETWEEN ?1 AND ?2 "
+                      "ORDER BY rx_time, id")) {
+      return {false, Reason()};
+    }
+    rows.Bind(1, range.from ? range.from->time_since_epoch().count() : INT64_MIN);
+    rows.Bind(2, range.to ? range.to->time_since_epoch().count() : INT64_MAX);
+    int step;
+    while ((step = rows.Step()) == SQLITE_ROW) {
+      const ArchivedFrame frame{std::chrono::sys_seconds(std::chrono::seconds(rows.Int(0))),
+                                static_cast<ArchivedFrameKind>(rows.Int(1)), rows.Blob(2)};
+      if (!visit(frame)) return {};
+    }
+    if (step != SQLITE_DONE) return {false, Reason()};
+    return {};
+  }
+
+  ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
+    Statement rows;
+    if (!rows.Prepare(db_,
+                      "SELECT f.rx_time, f.kind, s.station || char(10) || coalesce(("
+                      "SELECT group_concat(o.station || char(10), '') FROM further_sources e "
+                      "JOIN sources o ON o.id = e.source_id WHERE e.frame_id = f.id), '') "
+                      "FROM frames f JOIN sources s ON s.id = f.source_id "
+                      "ORDER BY f.rx_time, f.id")) {
+      return {false, Reason()};
+    }
+    int step;
+    while ((step = rows.Step()) == SQLITE_ROW) {
+      visit({std::chrono::sys_seconds(std::chrono::seconds(rows.Int(0))),
+             static_cast<ArchivedFrameKind>(rows.Int(1)), rows.Text(2)});
+    }
+    if (step != SQLITE_DONE) return {false, Reason()};
+    return {};
+  }
+
+ private:
+  std::string CreateSchema() {
+    // WAL lets readers go on while a batch is written; it is kept in the file once set.
+    // Large pages: fewer writes per batch and less room lost at page ends for frames of about
+    // 200 bytes. Only an empty file takes a page size.
+    if (!Exec("PRAGMA page_size = 16384") || !Exec("PRAGMA journal_mode = WAL") ||
+        !Exec("BEGIN IMMEDIATE")) {
+      return Reason();
+    }
+    // Another process may have made it between our open and our lock.
+    Statement id;
+    if (!id.Prepare(db_, "PRAGMA application_id") || id.Step() != SQLITE_ROW) return Reason();
+    if (id.Int(0) != kApplicationId) {
+      const std::string header =
+          "PRAGMA application_id = " + std::to_string(kApplicationId) +
+          "; PRAGMA user_version = " + std::to_string(kArchiveSchemaVersion) + ";";
+      if (!Exec(kSchema) || !Exec(header.c_str()) ||
+          !Exec(("INSERT INTO archive_schema (version) VALUES (" +
+                 std::to_string(kArchiveSchemaVersion) + ")")
+                    .c_str())) {
+        const std::string reason = Reason();
+        Exec("ROLLBACK");
+        return reason;
+      }
+    }
+    id.Reset();
+    if (!Exec("COMMIT")) return Reason();
+    return {};
+  }
+
+  bool Insert(const ArchivedFrame& frame, std::int64_t time, std::int64_t fingerprint,
+              std::int64_t sourceId) {
+    insert_.Bind(1, time);
+    insert_.Bind(2, static_cast<std::int64_t>(frame.kind));
+    insert_.Bind(3, fingerprint);
+    insert_.Bind(4, sourceId);
+    insert_.Bind(5, frame.chunk);
+    const int inserted = insert_.Step();
+    insert_.Reset();
+    return inserted == SQLITE_DONE;
+  }
+
+  // Walks the archived times around the batch (the index alone, nothing in memory).
+  bool FindNeighbours(std::span<const ArchivedFrame> frames, ArchivedNeighbours& neighbours) {
+    if (frames.empty()) return true;
+    const TimeRange around = NeighbourhoodOf(frames);
+    timesWithin_.Bind(1, around.from->time_since_epoch().count());
+    timesWithin_.Bind(2, around.to->time_since_epoch().count());
+    const ResetOnExit reset{timesWithin_};
+    int step;
+    while ((step = timesWithin_.Step()) == SQLITE_ROW)
+      neighbours.NoteArchivedTime(timesWithin_.Int(0));
+    return step == SQLITE_DONE;
+  }
+
+  // The source's row, added when new; -1 on failure.
+  std::int64_t SourceId(const FrameSource& source) {
+    addSource_.Bind(1, source.name);
+    addSource_.Bind(2, source.station);
+    const int added = addSource_.Step();
+    addSource_.Reset();
+    if (added != SQLITE_DONE) return -1;
+    sourceId_.Bind(1, source.name);
+    sourceId_.Bind(2, source.station);
+    const std::int64_t id = sourceId_.Step() == SQLITE_ROW ? sourceId_.Int(0) : -1;
+    sourceId_.Reset();
+    return id;
+  }
+
+  bool Exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  std::string Reason() const { return sqlite3_errmsg(db_); }
+
+  AddResult Failed(std::string reason) {
+    AddResult result;
+    result.ok = false;
+    result.reason = std::move(reason);
+    return result;
+  }
+  AddResult RolledBack() {
+    AddResult result = Failed(Reason());
+    Exec("ROLLBACK");
+    return result;
+  }
+
+  // Closed after the statements below are finalized (members end in reverse order).
+  struct Connection {
+    sqlite3* db;
+    ~Connection() { sqlite3_close_v2(db); }
+  };
+
+  Connection connection_;
+  sqlite3* const db_ = connection_.db;
+  bool readOnly_ = false;
+  int version_ = 0;
+  Statement find_;
+  Statement timesWithin_;
+  Statement insert_;
+  Statement addSource_;
+  Statement sourceId_;
+  Statement furtherSource_;
+};
+
+// Reads the header's application id and schema version without writing anything.
+bool ReadHeaderIds(sqlite3* db, std::int64_t& applicationId, std::int64_t& userVersion) {
+  Statement id;
+  Statement version;
+  if (!id.Prepare(db, "PRAGMA application_id") || id.Step() != SQLITE_ROW) return false;
+  if (!version.Prepare(db, "PRAGMA user_version") || version.Step() != SQLITE_ROW) return false;
+  applicationId = id.Int(0);
+  userVersion = version.Int(0);
+  return true;
+}
+
+}  // namespace
+
+OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
+  OpenedArchive opened;
+  const auto fail = [&](const std::string& reason) {
+    opened.failure = "Cannot open the archive \"" + path + "\": " + reason + ".";
+    return std::move(opened);
+  };
+  struct stat info {};
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (!exists && errno != ENOENT) return fail(std::strerror(errno));
+  if (!exists && use == ArchiveUse::Read) return fail("there is no such file");
+  if (exists && !S_ISREG(info.st_mode)) return fail("it is not a regular file");
+  if (exists) {
+    const std::string damage = CheckFileHeader(path, static_cast<std::uint64_t>(info.st_size));
+    if (!damage.empty()) return fail(damage);
+  }
+
+  bool readOnly = false;
+  sqlite3* db = nullptr;
+  const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) |
+                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    return fail(reason);
+  }
+  if (exists) {
+    std::int64_t applicationId = 0;
+    std::int64_t userVersion = 0;
+    if (!ReadHeaderIds(db, applicationId, userVersion)) {
+      const std::string reason = sqlite3_errmsg(db);
+      sqlite3_close_v2(db);
+      return fail("the archive is damaged (" + reason + ")");
+    }
+    if (applicationId != kApplicationId) {
+      sqlite3_close_v2(db);
+      return fail("it is an SQLite database but not a frame archive");
+    }
+    if (userVersion > kArchiveSchemaVersion) {
+      sqlite3_close_v2(db);
+      db = nullptr;
+      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
+          SQLITE_OK) {
+        const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+        sqlite3_close_v2(db);
+        return fail(reason);
+      }
+      readOnly = true;
+      opened.notice = "The archive \"" + path + "\" has schema version " +
+                      std::to_string(userVersion) + ", newer than this program's " +
+                      std::to_string(kArchiveSchemaVersion) +
+                      ": it is opened read-only and nothing is added to it.";
+    }
+  }
+  auto archive = std::make_unique<SqliteArchive>(db);
+  const std::string failure = archive->Prepare(!exists, readOnly);
+  if (!failure.empty()) return fail(failure);
+  opened.archive = std::move(archive);
+  return opened;
+}
+
+}  // namespace quorvane

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "archive/archive_opening.h"
+#include "support/frame_builder.h"
+#include "support/scratch_folder.h"
+
+namespace quorvane::testing {
+
+enum class Store { Sqlite, Postgres };
+
+std::string StoreName(const ::testing::TestParamInfo<Store>& info);
+
+// Each test gets an archive of its own in the store it runs against: a file in its scratch
+// folder, or a fresh database on the PostgreSQL server named by QUORVANE_TEST_POSTGRES_URI
+// (a URI without a database; tests/archive/run_with_postgres.sh starts a throwaway server).
+// Without that variable the PostgreSQL cases fail: they are never silently passed.
+class ArchiveStoreTest : public ScratchFolderTest, public ::testing::WithParamInterface<Store> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The archive's name: a path or a URI.
+  const std::string& Name() const { return name_; }
+  OpenedArchive Open(ArchiveUse use = ArchiveUse::Add) const {
+    return OpenFrameArchive(name_, use);
+  }
+  // Runs SQL on the archive outside the program (to age its schema or damage it).
+  void ExecuteSql(const std::string& sql) const;
+  // Frames in the archive, counted outside the program.
+  long long CountFrames() const;
+
+ private:
+  std::string name_;
+  std::string database_;
+};
+
+// Frames for batches: long frames that differ in their bytes, `spacing` seconds apart.
+struct FrameSet {
+  std::vector<Bytes> chunks;
+  std::vector<ArchivedFrame> frames;
+};
+FrameSet MakeFrames(int count, std::chrono::sys_seconds first, std::chrono::seconds spacing,
+                    int seed = 0);
+
+// 2026-11-02 06:00:00 UTC.
+std::chrono::sys_seconds MissionDay();
+
+}  // namespace quorvane::testing

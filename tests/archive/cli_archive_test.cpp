@@ -1,0 +1,158 @@
+#include <fstream>
+
+#include "archive/archive_store_fixture.h"
+#include "cli/cli_harness.h"
+
+namespace quorvane::testing {
+namespace {
+
+// Two passes an hour apart: long and short frames, each after a text time tag, every frame's
+// bytes different (the archive keeps equal frames within 30 s once).
+Bytes TwoPassCapture(int firstPassFrames, int secondPassFrames, bool secondPass = true) {
+  Bytes capture{0xC0};
+  int serial = 0;
+  const auto add = [&](const std::string& time, bool isShort) {
+    ++serial;
+    for (const Bytes& chunk :
+         {TextTimeTag(time), (isShort ? FrameChunk::Short() : FrameChunk::Long())
+                                 .SetU32(2, static_cast<std::uint32_t>(serial))
+                                 .SetF32(20, 1.5f * static_cast<float>(serial))
+                                 .bytes()}) {
+      const Bytes encoded = KissEncode(chunk);
+      capture.insert(capture.end(), encoded.begin(), encoded.end());
+    }
+  };
+  for (int i = 0; i < firstPassFrames; ++i) {
+    add("2026-11-02 06:0" + std::to_string(i / 60 % 10) + ":" + (i % 60 < 10 ? "0" : "") +
+            std::to_string(i % 60),
+        i % 3 == 0);
+  }
+  if (secondPass) {
+    for (int i = 0; i < secondPassFrames; ++i) {
+      add("2026-11-02 07:10:" + std::string(i < 10 ? "0" : "") + std::to_string(i), i % 4 == 1);
+    }
+  }
+  return capture;
+}
+
+class CliArchiveTest : public ArchiveStoreTest {
+ protected:
+  std::string Write(const std::string& name, const Bytes& bytes) {
+    const std::string path = (folder_ / name).string();
+    WriteFileBytes(path, bytes);
+    return path;
+  }
+  std::string Out(const std::string& name) const { return (folder_ / name).string(); }
+};
+
+TEST_P(CliArchiveTest, AddingTwiceAddsNothingTheSecondTimeAndSaysSo) {
+  const std::string capture = Write("pass.kss", TwoPassCapture(40, 20));
+  const CliRun first = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.err.find(", 60 frames archived, 0 already there\n"), std::string::npos)
+      << first.err;
+  const CliRun again = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_NE(again.err.find(", 0 frames archived, 60 already there\n"), std::string::npos)
+      << again.err;
+  EXPECT_EQ(CountFrames(), 60);
+
+  const CliRun passes = RunDecoder({"--archive", Name(), "--passes"});
+  ASSERT_EQ(passes.exitCode, 0) << passes.err;
+  EXPECT_EQ(passes.out,
+            "2026-11-02 06:00:00 -> 2026-11-02 06:00:39, 40 frames, 14 short and 26 long "
+            "records, stations: JO62\n"
+            "2026-11-02 07:10:00 -> 2026-11-02 07:10:19, 20 frames, 5 short and 15 long "
+            "records, stations: JO62\n");
+}
+
+// A range read from the archive writes what the capture holding those frames writes.
+TEST_P(CliArchiveTest, RangeExportEqualsTheCaptureByteForByte) {
+  const std::string whole = Write("pass.kss", TwoPassCapture(40, 20));
+  const std::string firstPass = Write("first.kss", TwoPassCapture(40, 0, false));
+  ASSERT_EQ(RunDecoder({"--archive", Name(), "--quiet", whole}).exitCode, 0);
+
+  struct Range {
+    std::string capture;
+    std::vector<std::string> range;
+  };
+  for (const Range& range :
+       {Range{whole, {"--from", "2026-11-02"}}, Range{whole, {"--to", "2026-11-02"}},
+        Range{firstPass, {"--from", "2026-11-02 06:00:00", "--to", "2026-11-02 06:59:59"}}}) {
+    for (const bool german : {false, true}) {
+      const auto environment = DecimalMarkEnvironment(german);
+      if (german && environment.empty()) {
+        ADD_FAILURE() << "the German locale is missing";
+        continue;
+      }
+      for (const std::string maxRecords : {"1000", "7"}) {
+        std::vector<std::string> outputs{"--max-records", maxRecords, "--record", "2"};
+        const auto run = [&](const std::string& tag, std::vector<std::string> input) {
+          std::vector<std::string> arguments = outputs;
+          for (const char* kind : {"csv", "dump", "report", "to-kss"}) {
+            arguments.push_back(std::string("--") + kind);
+            arguments.push_back(Out(tag + "." + kind));
+          }
+          arguments.insert(arguments.end(), input.begin(), input.end());
+          return RunDecoder(arguments, environment);
+        };
+        std::vector<std::string> fromArchive{"--archive", Name()};
+        fromArchive.insert(fromArchive.end(), range.range.begin(), range.range.end());
+        const CliRun expected = run("capture", {range.capture});
+        const CliRun actual = run("archive", fromArchive);
+        EXPECT_EQ(actual.exitCode, expected.exitCode) << actual.err;
+        for (const char* kind : {"csv", "dump", "report", "to-kss"}) {
+          const std::string wanted = ReadFileBytes(Out(std::string("capture.") + kind));
+          EXPECT_FALSE(wanted.empty()) << kind;
+          EXPECT_EQ(ReadFileBytes(Out(std::string("archive.") + kind)), wanted)
+              << kind << " " << range.range.back() << " german=" << german << " max=" << maxRecords;
+        }
+      }
+    }
+  }
+}
+
+TEST_P(CliArchiveTest, AnArchiveThatIsNotOneIsRefusedBeforeAnythingIsWritten) {
+  if (GetParam() == Store::Sqlite) {
+    std::ofstream(Name()) << "not an archive\n";
+  } else {
+    ExecuteSql("CREATE TABLE frames (note text)");
+  }
+  const std::string capture = Write("pass.kss", TwoPassCapture(3, 0, false));
+  const CliRun run = RunDecoder({"--archive", Name(), "--csv", Out("out.csv"), capture});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_NE(run.err.find("Cannot open the archive"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(Out("out.csv")));
+  if (GetParam() == Store::Sqlite) {
+    EXPECT_EQ(ReadFileBytes(Name()), "not an archive\n");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CliArchiveTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         StoreName);
+
+// A password in the URI never reaches a message.
+TEST(CliArchiveMessages, PostgresPasswordIsMasked) {
+  const CliRun run =
+      RunDecoder({"--archive", "postgresql://station:s3cret@127.0.0.1:1/mission", "--passes"});
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("postgresql://station:****@127.0.0.1:1/mission"), std::string::npos)
+      << run.err;
+}
+
+TEST(CliArchiveMessages, OptionsThatDoNotGoTogetherAreRefused) {
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{"--from", "2026-11-02", "x.kss"},
+                                             {"--archive", "a.sqlite"},
+                                             {"--archive", "a.sqlite", "--passes", "x.kss"},
+                                             {"--archive", "a.sqlite", "--from", "2026-13-01"},
+                                             {"--archive", "a.sqlite", "--passes", "--csv", "-"},
+                                             {"--station", "X", "x.kss"}}) {
+    const CliRun run = RunDecoder(arguments);
+    EXPECT_EQ(run.exitCode, 2) << arguments.back() << ": " << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace quorvane::testing

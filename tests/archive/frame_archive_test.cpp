@@ -1,0 +1,348 @@
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+
+#include "archive/archive_intake.h"
+#include "archive/archive_store_fixture.h"
+#include "archive/pass_list.h"
+#include "capture/reception_time.h"
+
+namespace quorvane::testing {
+namespace {
+
+using std::chrono::seconds;
+
+FrameSource Source(std::string name, std::string station = "JO62") {
+  return {std::move(name), std::move(station)};
+}
+
+std::vector<std::pair<std::int64_t, Bytes>> ReadAll(FrameArchive& archive,
+                                                    const TimeRange& range = {}) {
+  std::vector<std::pair<std::int64_t, Bytes>> frames;
+  const ArchiveResult read = archive.ReadRange(range, [&](const ArchivedFrame& frame) {
+    frames.emplace_back(frame.rxTime.time_since_epoch().count(),
+                        Bytes(frame.chunk.begin(), frame.chunk.end()));
+    return true;
+  });
+  EXPECT_TRUE(read.ok) << read.reason;
+  return frames;
+}
+
+std::vector<std::string> PassLines(FrameArchive& archive) {
+  std::vector<std::string> lines;
+  const ArchiveResult listed =
+      ListPasses(archive, [&](const PassSummary& pass) { lines.push_back(FormatPassLine(pass)); });
+  EXPECT_TRUE(listed.ok) << listed.reason;
+  return lines;
+}
+
+using ArchiveCaseTest = ArchiveStoreTest;
+
+TEST_P(ArchiveCaseTest, KeepsFramesAndReadsThemOldestFirst) {
+  OpenedArchive opened = Open();
+  ASSERT_TRUE(opened.archive) << opened.failure;
+  EXPECT_EQ(opened.archive->SchemaVersion(), kArchiveSchemaVersion);
+  FrameSet set = MakeFrames(3, MissionDay(), seconds(10));
+  // Given newest first, with a short frame and an odd chunk beside the long ones.
+  std::reverse(set.frames.begin(), set.frames.end());
+  const Bytes shortChunk = FrameChunk::Short().Set(2, {0x55}).bytes();
+  const Bytes otherChunk = HexBytes("00 41 42");
+  set.frames.push_back({MissionDay() + seconds(5), ArchivedFrameKind::Short, shortChunk});
+  set.frames.push_back({MissionDay() + seconds(5), ArchivedFrameKind::Other, otherChunk});
+  const AddResult added = opened.archive->AddBatch(Source("a.kss"), set.frames);
+  ASSERT_TRUE(added.ok) << added.reason;
+  EXPECT_EQ(added.added, 5);
+  EXPECT_EQ(added.alreadyThere, 0);
+
+  const auto all = ReadAll(*opened.archive);
+  const auto t0 = MissionDay().time_since_epoch().count();
+  ASSERT_EQ(all.size(), 5U);
+  EXPECT_EQ(all[0], std::make_pair(t0, set.chunks[0]));
+  // Frames of one second in the order they were added.
+  EXPECT_EQ(all[1], std::make_pair(t0 + 5, shortChunk));
+  EXPECT_EQ(all[2], std::make_pair(t0 + 5, otherChunk));
+  EXPECT_EQ(all[3], std::make_pair(t0 + 10, set.chunks[1]));
+  EXPECT_EQ(all[4], std::make_pair(t0 + 20, set.chunks[2]));
+
+  // Both ends of a range are included.
+  const auto middle =
+      ReadAll(*opened.archive, {MissionDay() + seconds(5), MissionDay() + seconds(10)});
+  EXPECT_EQ(middle.size(), 3U);
+  const auto tail = ReadAll(*opened.archive, {MissionDay() + seconds(11), std::nullopt});
+  ASSERT_EQ(tail.size(), 1U);
+  EXPECT_EQ(tail[0].second, set.chunks[2]);
+  // A reader that stops is given nothing more.
+  int visited = 0;
+  EXPECT_TRUE(
+      opened.archive->ReadRange({}, [&](const ArchivedFrame&) { return ++visited < 2; }).ok);
+  EXPECT_EQ(visited, 2);
+}
+
+TEST_P(ArchiveCaseTest, AddingTheSameFramesAgainAddsNothing) {
+  const FrameSet set = MakeFrames(50, MissionDay(), seconds(1));
+  {
+    OpenedArchive opened = Open();
+    ASSERT_TRUE(opened.archive) << opened.failure;
+    EXPECT_EQ(opened.archive->AddBatch(Source("a.kss"), set.frames).added, 50);
+  }
+  OpenedArchive reopened = Open();
+  ASSERT_TRUE(reopened.archive) << reopened.failure;
+  const AddResult again = reopened.archive->AddBatch(Source("a.kss"), set.frames);
+  ASSERT_TRUE(again.ok) << again.reason;
+  EXPECT_EQ(again.added, 0);
+  EXPECT_EQ(again.alreadyThere, 50);
+  // Repeats inside one batch are one frame too.
+  const FrameSet repeated = MakeFrames(1, MissionDay() + std::chrono::hours(1), seconds(1), 7);
+  const std::vector<ArchivedFrame> twice{repeated.frames[0], repeated.frames[0]};
+  const AddResult inBatch = reopened.archive->AddBatch(Source("b.kss"), twice);
+  EXPECT_EQ(inBatch.added, 1);
+  EXPECT_EQ(inBatch.alreadyThere, 1);
+  EXPECT_EQ(CountFrames(), 51);
+}
+
+TEST_P(ArchiveCaseTest, FrameHeardByTwoStationsIsKeptOnceWithBoth) {
+  OpenedArchive opened = Open();
+  ASSERT_TRUE(opened.archive) << opened.failure;
+  const FrameSet first = MakeFrames(20, MissionDay(), seconds(2));
+  const FrameSet later = MakeFrames(20, MissionDay() + seconds(5), seconds(2));
+  ASSERT_EQ(opened.archive->AddBatch(Source("a.kss", "Station_7-JO62"), first.frames).added, 20);
+  const AddResult second = opened.archive->AddBatch(Source("rx-b.kss", "DK0TU"), later.frames);
+  ASSERT_TRUE(second.ok) << second.reason;
+  EXPECT_EQ(second.added, 0);
+  EXPECT_EQ(second.alreadyThere, 20);
+  const std::vector<std::string> passes = PassLines(*opened.archive);
+  ASSERT_EQ(passes.size(), 1U);
+  EXPECT_EQ(passes[0],
+            "2026-11-02 06:00:00 -> 2026-11-02 06:00:38, 20 frames, 0 short and 20 long records, "
+            "stations: DK0TU, Station_7-JO62");
+
+  // Past 30 seconds the same bytes are another frame.
+  const FrameSet muchLater = MakeFrames(1, MissionDay() + seconds(69), seconds(1));
+  EXPECT_EQ(opened.archive->AddBatch(Source("c.kss", "DK0TU"), muchLater.frames).added, 1);
+}
+
+TEST_P(ArchiveCaseTest, PassesSplitWhereFramesAreMoreThanTenMinutesApart) {
+  OpenedArchive opened = Open();
+  ASSERT_TRUE(opened.archive) << opened.failure;
+  std::vector<ArchivedFrame> frames;
+  const FrameSet longs = MakeFrames(3, MissionDay(), seconds(600));
+  const Bytes shortChunk = FrameChunk::Short().bytes();
+  frames = longs.frames;
+  frames.push_back({MissionDay() + seconds(1201 + 600), ArchivedFrameKind::Short, shortChunk});
+  ASSERT_TRUE(opened.archive->AddBatch(Source("a.kss", "B"), frames).ok);
+  ASSERT_TRUE(opened.archive->AddBatch(Source("b.kss", "A"), std::span(frames).subspan(3)).ok);
+  EXPECT_EQ(PassLines(*opened.archive),
+            (std::vector<std::string>{
+                "2026-11-02 06:00:00 -> 2026-11-02 06:20:00, 3 frames, 0 short and 3 long records, "
+                "stations: B",
+                "2026-11-02 06:30:01 -> 2026-11-02 06:30:01, 1 frame, 1 short and 0 long records, "
+                "stations: A, B"}));
+}
+
+TEST_P(ArchiveCaseTest, NewerSchemaOpensReadOnly) {
+  const FrameSet set = MakeFrames(4, MissionDay(), seconds(1));
+  {
+    OpenedArchive opened = Open();
+    ASSERT_TRUE(opened.archive) << opened.failure;
+    ASSERT_TRUE(opened.archive->AddBatch(Source("a.kss"), set.frames).ok);
+  }
+  ExecuteSql(GetParam() == Store::Sqlite
+                 ? "PRAGMA user_version = 2; UPDATE archive_schema SET version = 2"
+                 : "UPDATE archive_schema SET version = 2");
+  OpenedArchive newer = Open();
+  ASSERT_TRUE(newer.archive) << newer.failure;
+  EXPECT_TRUE(newer.archive->ReadOnly());
+  EXPECT_NE(newer.notice.find("schema version 2, newer than this program's 1"), std::string::npos)
+      << newer.notice;
+  const FrameSet more = MakeFrames(4, MissionDay() + std::chrono::hours(2), seconds(1));
+  const AddResult refused = newer.archive->AddBatch(Source("b.kss"), more.frames);
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(ReadAll(*newer.archive).size(), 4U);
+  EXPECT_EQ(CountFrames(), 4);
+}
+
+TEST_P(ArchiveCaseTest, SigkillDuringALargeAddKeepsCommittedBatchesAndAddingAgainCompletes) {
+  constexpr int kFrames = 60000;
+  constexpr std::size_t kBatch = 2000;
+  const FrameSet set = MakeFrames(kFrames, MissionDay(), seconds(1));
+  int report[2];
+  ASSERT_EQ(::pipe(report), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(report[0]);
+    OpenedArchive opened = Open();
+    if (!opened.archive) ::_exit(3);
+    // Reports the frames committed after each batch, then goes on.
+    struct Reporting : FrameArchive {
+      FrameArchive& inner;
+      int fd;
+      long long committed = 0;
+      Reporting(FrameArchive& a, int f) : inner(a), fd(f) {}
+      AddResult AddBatch(const FrameSource& s, std::span<const ArchivedFrame> f) override {
+        AddResult r = inner.AddBatch(s, f);
+        committed += r.added;
+        if (::write(fd, &committed, sizeof committed) != sizeof committed) ::_exit(4);
+        return r;
+      }
+      ArchiveResult ReadRange(const TimeRange& r,
+                              const std::function<bool(const ArchivedFrame&)>& v) override {
+        return inner.ReadRange(r, v);
+      }
+      ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& v) override {
+        return inner.ReadOverview(v);
+      }
+      int SchemaVersion() const override { return inner.SchemaVersion(); }
+      bool ReadOnly() const override { return inner.ReadOnly(); }
+    } reporting(*opened.archive, report[1]);
+    ArchiveIntake intake(reporting, "JO62", kBatch);
+    intake.StartSource("large.kss", {});
+    for (int i = 0; i < kFrames; ++i) {
+      intake.AcceptChunk(set.chunks[i], false, FormatReceptionTime(set.frames[i].rxTime));
+    }
+    intake.Commit();
+    ::_exit(0);
+  }
+  ::close(report[1]);
+  long long committed = 0;
+  while (committed < 3 * static_cast<long long>(kBatch)) {
+    ASSERT_EQ(::read(report[0], &committed, sizeof committed),
+              static_cast<ssize_t>(sizeof committed))
+        << "the adding process ended before three batches";
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  // Whatever the pipe still holds was committed before the kill as well.
+  long long later = 0;
+  while (::read(report[0], &later, sizeof later) == static_cast<ssize_t>(sizeof later)) {
+    committed = later;
+  }
+  ::close(report[0]);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the add finished first";
+
+  if (GetParam() == Store::Sqlite) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(Name().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+  }
+  const long long kept = CountFrames();
+  EXPECT_GE(kept, committed);
+  EXPECT_LT(kept, kFrames);
+  EXPECT_EQ(kept % static_cast<long long>(kBatch), 0) << "a batch was kept in part";
+
+  OpenedArchive opened = Open();
+  ASSERT_TRUE(opened.archive) << opened.failure;
+  ArchiveIntake again(*opened.archive, "JO62", kBatch);
+  again.StartSource("large.kss", {});
+  for (int i = 0; i < kFrames; ++i) {
+    again.AcceptChunk(set.chunks[i], false, FormatReceptionTime(set.frames[i].rxTime));
+  }
+  ASSERT_TRUE(again.Commit()) << again.Failure();
+  EXPECT_EQ(again.Added(), kFrames - kept);
+  EXPECT_EQ(again.AlreadyThere(), kept);
+  EXPECT_EQ(CountFrames(), kFrames);
+}
+
+// What is not an archive, or is damaged, is refused with its name and the reason and never
+// written: a PostgreSQL database whose "frames" table is something else, or an SQLite file that
+// is text, another program's database or an archive cut short.
+TEST_P(ArchiveCaseTest, DamagedOrForeignArchiveIsRefusedAndLeftAlone) {
+  if (GetParam() == Store::Postgres) {
+    ExecuteSql("CREATE TABLE frames (note text); INSERT INTO frames VALUES ('kept')");
+    const OpenedArchive opened = Open();
+    EXPECT_FALSE(opened.archive);
+    EXPECT_NE(opened.failure.find(Name().substr(Name().rfind('/'))), std::string::npos)
+        << opened.failure;
+    EXPECT_NE(opened.failure.find("rx_time"), std::string::npos) << opened.failure;
+    EXPECT_EQ(CountFrames(), 1);
+    return;
+  }
+  {
+    OpenedArchive real = Open();
+    ASSERT_TRUE(real.archive) << real.failure;
+    ASSERT_TRUE(
+        real.archive->AddBatch(Source("a.kss"), MakeFrames(3000, MissionDay(), seconds(1)).frames)
+            .ok);
+  }
+  const Bytes archiveBytes = ReadBytes(Name());
+  const auto foreign = folder_ / "other.sqlite";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((foreign).c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE notes (text TEXT)", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  struct Damaged {
+    std::filesystem::path path;
+    const char* reason;
+  };
+  const Bytes truncated(archiveBytes.begin(), archiveBytes.begin() + archiveBytes.size() / 2);
+  std::ofstream(folder_ / "cut.sqlite", std::ios::binary)
+      .write(reinterpret_cast<const char*>(truncated.data()),
+             static_cast<std::streamsize>(truncated.size()));
+  std::ofstream(folder_ / "notes.txt") << "2026-11-02 06:14:09|86A4||Station_7-JO62\n"
+                                       << std::string(200, 'x') << "\n";
+  for (const Damaged& damaged : {Damaged{folder_ / "notes.txt", "not an SQLite database"},
+                                 Damaged{foreign, "not a frame archive"},
+                                 Damaged{folder_ / "cut.sqlite", "shorter than its header says"}}) {
+    const Bytes before = ReadBytes(damaged.path);
+    for (const ArchiveUse use : {ArchiveUse::Add, ArchiveUse::Read}) {
+      const OpenedArchive opened = OpenFrameArchive(damaged.path.string(), use);
+      EXPECT_FALSE(opened.archive) << damaged.path;
+      EXPECT_NE(opened.failure.find("\"" + damaged.path.string() + "\""), std::string::npos)
+          << opened.failure;
+      EXPECT_NE(opened.failure.find(damaged.reason), std::string::npos) << opened.failure;
+    }
+    EXPECT_EQ(ReadBytes(damaged.path), before) << damaged.path;
+  }
+}
+
+TEST_P(ArchiveCaseTest, TwoWritersAtOnceBothFinish) {
+  constexpr int kFrames = 20000;
+  // The writers share a quarter of their frames, as two stations hearing one pass would.
+  const FrameSet first = MakeFrames(kFrames, MissionDay(), seconds(1), 1);
+  const FrameSet second = MakeFrames(kFrames, MissionDay(), seconds(1), 2);
+  {
+    OpenedArchive created = Open();
+    ASSERT_TRUE(created.archive) << created.failure;
+  }
+  pid_t children[2];
+  for (int writer = 0; writer < 2; ++writer) {
+    children[writer] = ::fork();
+    ASSERT_GE(children[writer], 0);
+    if (children[writer] != 0) continue;
+    OpenedArchive opened = Open();
+    if (!opened.archive) ::_exit(3);
+    const FrameSet& own = writer == 0 ? first : second;
+    ArchiveIntake intake(*opened.archive, writer == 0 ? "A" : "B", 1000);
+    intake.StartSource("pass.kss", {});
+    for (int i = 0; i < kFrames; ++i) {
+      const Bytes& chunk = i % 4 == 0 ? first.chunks[i] : own.chunks[i];
+      intake.AcceptChunk(chunk, false, FormatReceptionTime(own.frames[i].rxTime));
+    }
+    ::_exit(intake.Commit() ? 0 : 1);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  EXPECT_EQ(CountFrames(), 2 * kFrames - kFrames / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ArchiveCaseTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         StoreName);
+
+}  // namespace
+}  // namespace quorvane::testing
