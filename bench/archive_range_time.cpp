@@ -11,7 +11,7 @@
 #include "archive/archive_opening.h"
 #include "archive/archive_range_load.h"
 #include "capture/frame_line.h"
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 
 int main(int argc, char** argv) {
   using namespace quorvane;

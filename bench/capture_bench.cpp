@@ -6,7 +6,7 @@
 
 #include "capture/capture_loader.h"
 #include "capture/kiss_splitter.h"
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 #include "make_capture/capture_plan.h"
 #include "make_capture/frame_encoder.h"
 #include "make_capture/pass_model.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "capture/capture_loader.h"
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace quorvane;

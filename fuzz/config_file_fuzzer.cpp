@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "commands/config_file.h"
+#include "formats/config_file.h"
 #include "fuzz_check.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "cli/screen_values.h"
-#include "commands/csv_table.h"
-#include "commands/telemetry_report.h"
+#include "formats/csv_table.h"
+#include "formats/telemetry_report.h"
 #include "fuzz_check.h"
 #include "telemetry/channel_catalogue.h"
 #include "telemetry/frame_decoder.h"

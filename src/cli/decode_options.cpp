@@ -6,7 +6,7 @@
 
 #include "archive/archive_opening.h"
 #include "capture/frame_line.h"
-#include "commands/same_file.h"
+#include "formats/same_file.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane::cli {

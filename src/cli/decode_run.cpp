@@ -21,9 +21,9 @@
 #include "cli/program_message.h"
 #include "cli/progress_meter.h"
 #include "cli/run_summary.h"
-#include "commands/csv_table.h"
-#include "commands/screen_values.h"
-#include "commands/telemetry_report.h"
+#include "formats/csv_table.h"
+#include "formats/screen_values.h"
+#include "formats/telemetry_report.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane::cli {

@@ -4,7 +4,7 @@
 
 #include "cli/decode_options.h"
 #include "cli/exit_status.h"
-#include "commands/temporary_file_registry.h"
+#include "formats/temporary_file_registry.h"
 
 namespace quorvane::cli {
 

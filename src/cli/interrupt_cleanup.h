@@ -2,7 +2,7 @@
 
 #include <csignal>
 
-#include "commands/temporary_file_registry.h"
+#include "formats/temporary_file_registry.h"
 
 namespace quorvane::cli {
 

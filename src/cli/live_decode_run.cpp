@@ -16,7 +16,7 @@
 #include "cli/run_summary.h"
 #include "cli/stop_signals.h"
 #include "cli/tnc_connection.h"
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 
 namespace quorvane::cli {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "capture/time_tag_stamper.h"
 #include "cli/decode_options.h"
-#include "commands/temporary_file_registry.h"
+#include "formats/temporary_file_registry.h"
 
 namespace quorvane::cli {
 

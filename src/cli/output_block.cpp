@@ -2,7 +2,7 @@
 
 #include "capture/frame_intake.h"
 #include "cli/output_target.h"
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 
 namespace quorvane::cli {
 

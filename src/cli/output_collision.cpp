@@ -4,8 +4,9 @@
 
 #include <vector>
 
+#include "archive/archive_opening.h"
 #include "capture/capture_loader.h"
-#include "commands/same_file.h"
+#include "formats/same_file.h"
 
 namespace quorvane::cli {
 namespace {
@@ -59,6 +60,15 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
       }
     }
     if (WrittenInPlace(output.identity)) continue;
+    // The archive is an input too, and its journal and WAL files live beside it.
+    if (!options.archive.empty() && !IsPostgresUri(options.archive)) {
+      for (const std::string& suffix : {"", "-wal", "-shm", "-journal"}) {
+        if (SameFile(output.identity.file, IdentityOfPath(options.archive + suffix))) {
+          return "the output " + Quoted(output.identity.shownName) + " (" + output.option +
+                 ") is the same file as the archive " + Quoted(options.archive + suffix);
+        }
+      }
+    }
     for (const std::string& capture : options.captures) {
       const FileIdentity captureFile = capture == kStandardInputName
                                            ? IdentityOfDescriptor(STDIN_FILENO)

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cli/decode_options.h"
-#include "commands/in_place_output.h"
+#include "formats/in_place_output.h"
 
 namespace quorvane::cli {
 namespace {

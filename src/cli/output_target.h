@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "cli/queued_descriptor_writer.h"
-#include "commands/file_writer.h"
+#include "formats/replacing_file.h"
 
 namespace quorvane::cli {
 

@@ -179,7 +179,8 @@ TEST_P(NearFrameLengthTest, IsDumpedButNotDecoded) {
   EXPECT_EQ(state.LongCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, NearFrameLengthTest, ::testing::Values(96, 98, 213, 215));
+INSTANTIATE_TEST_SUITE_P(Lengths, NearFrameLengthTest, ::testing::Values(96, 98, 213, 215),
+                         [](const auto& info) { return "Length" + std::to_string(info.param); });
 
 TEST(CaptureLoader, PiecesPastTheLimitAreCountedNotDumped) {
   SharedState state;

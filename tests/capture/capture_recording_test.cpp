@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/case_names.h"
 #include "support/frame_builder.h"
 #include "support/scratch_folder.h"
 
@@ -40,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     Times, RecordingFileNameTest,
     ::testing::Values(NameCase{At(2024, 5, 14, 9, 12, 5), "rx-20240514-091205.kss"},
                       NameCase{At(2026, 1, 2, 0, 0, 0), "rx-20260102-000000.kss"},
-                      NameCase{At(1999, 12, 31, 23, 59, 59), "rx-19991231-235959.kss"}));
+                      NameCase{At(1999, 12, 31, 23, 59, 59), "rx-19991231-235959.kss"}),
+    [](const auto& info) { return testing::CaseName(info.param.name); });
 
 TEST_F(CaptureRecordingTest, WritesChunksAsACapture) {
   CaptureRecording recording;

@@ -10,7 +10,7 @@
 #include <tuple>
 
 #include "capture/capture_loader.h"
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 #include "support/frame_builder.h"
 #include "support/frame_lists.h"
 
@@ -191,7 +191,7 @@ class ForcedFormatTest : public ::testing::TestWithParam<ForcedCase> {};
 TEST_P(ForcedFormatTest, OverridesTheContent) {
   const auto fixture = testing::SmallSatnogsExport();
   const Loaded loaded =
-      LoadFile(WriteTempFile("forced.csv", BytesOf(fixture.exportText)), GetParam().format);
+      LoadFile(WriteTempFile(OwnFileName(".csv"), BytesOf(fixture.exportText)), GetParam().format);
   EXPECT_TRUE(loaded.outcome.ok());
   EXPECT_EQ(loaded.outcome.counters.framesDumped, GetParam().framesDumped);
   EXPECT_EQ(loaded.outcome.counters.unreadableLines, GetParam().unreadableLines);
@@ -477,7 +477,11 @@ INSTANTIATE_TEST_SUITE_P(
     Counts, LoadNotesTest,
     ::testing::Values(NotesCase{0, 0, 0, ""}, NotesCase{1, 0, 0, "1 duplicate frame"},
                       NotesCase{2, 1, 7, "2 duplicate frames, 1 unreadable line (first: line 7)"},
-                      NotesCase{0, 3, 12, "3 unreadable lines (first: line 12)"}));
+                      NotesCase{0, 3, 12, "3 unreadable lines (first: line 12)"}),
+    [](const auto& info) {
+      return "Duplicates" + std::to_string(info.param.duplicates) + "Unreadable" +
+             std::to_string(info.param.unreadable);
+    });
 
 }  // namespace
 }  // namespace quorvane

@@ -102,7 +102,11 @@ std::vector<std::filesystem::path> KnownCaptures() {
   for (const char* dir : {QUORVANE_CAPTURES_DIR, QUORVANE_EXAMPLES_DIR}) {
     if (!std::filesystem::is_directory(dir)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.is_regular_file()) files.push_back(entry.path());
+      // The folders hold notes and a SatNOGS sample beside the captures.
+      const auto extension = entry.path().extension();
+      if (entry.is_regular_file() && (extension == ".kss" || extension == ".kiss")) {
+        files.push_back(entry.path());
+      }
     }
   }
   return files;

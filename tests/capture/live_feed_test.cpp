@@ -143,7 +143,8 @@ TEST_P(SamplePassPieces, RecordingIsTheCaptureAndLoadsTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SamplePassPieces,
-                         ::testing::Values(1, 2, 3, 97, 215, 1000, 65536, 1 << 20));
+                         ::testing::Values(1, 2, 3, 97, 215, 1000, 65536, 1 << 20),
+                         [](const auto& info) { return "Bytes" + std::to_string(info.param); });
 
 TEST_F(LiveFeedTest, UntaggedFramesAndGarbageAreStampedAndReloadTheSame) {
   const Bytes garbage = HexBytes("DB 01 FF");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/case_names.h"
+
 namespace quorvane {
 namespace {
 
@@ -23,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "receiving from tnc.local:8100, 0 frames"},
                       StatusCase{ReceivingText("127.0.0.1", 8001, 12345),
                                  "receiving from 127.0.0.1:8001, 12345 frames"},
-                      StatusCase{ConnectionLostText(5), "connection lost, retrying in 5 s"}));
+                      StatusCase{ConnectionLostText(5), "connection lost, retrying in 5 s"}),
+    [](const auto& info) { return testing::CaseName(info.param.expected, info); });
 
 }  // namespace
 }  // namespace quorvane

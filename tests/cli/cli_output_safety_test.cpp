@@ -61,6 +61,15 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CollisionTest,
     ::testing::Values(
         CollisionCase{"CaptureAsCsv", {"--csv", "CAP", "CAP"}, "", {"CAP"}},
+        CollisionCase{"ArchiveAsCsv",
+                      {"--archive", "DIR/a.sqlite", "--csv", "DIR/a.sqlite", "CAP"},
+                      "",
+                      {"DIR/a.sqlite"}},
+        CollisionCase{"ArchiveWalAsDumpOfItsRange",
+                      {"--archive", "DIR/a.sqlite", "--from", "2024-05-14", "--dump",
+                       "DIR/sub/../a.sqlite-wal"},
+                      "",
+                      {"DIR/sub/../a.sqlite-wal", "DIR/a.sqlite-wal"}},
         CollisionCase{
             "CaptureAsStreamedCsv", {"--max-records", "0", "--csv", "CAP", "CAP"}, "", {"CAP"}},
         CollisionCase{"CaptureAsReport", {"--report", "CAP", "CAP"}, "", {"CAP"}},
@@ -196,9 +205,9 @@ namespace {
 // A capture named "-" is standard input, and standard input is an input like any other: an
 // output onto the file it comes from is refused.
 TEST_F(CliTest, CaptureNamedDashIsStandardInput) {
-  const std::string capture =
-      WriteCapture("pass.kss", Capture({TextTimeTag("2024-05-14 09:12:05"), KnownShortFrame(3),
-                                        KnownLongFrame()}));
+  const std::string capture = WriteCapture(
+      "pass.kss",
+      Capture({TextTimeTag("2024-05-14 09:12:05"), KnownShortFrame(3), KnownLongFrame()}));
   const CliRun fromPath = RunDecoder({"--csv", PathOf("path.csv"), "--dump", "-", capture});
   ASSERT_EQ(fromPath.exitCode, 0) << fromPath.err;
 

@@ -124,7 +124,8 @@ TEST_F(CliTest, ReportOfAnEmptyBatchIsAnError) {
   EXPECT_FALSE(Exists("r.tlm"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Limits, ReportPastCountTest, ::testing::Values("1000", "0"));
+INSTANTIATE_TEST_SUITE_P(Limits, ReportPastCountTest, ::testing::Values("1000", "0"),
+                         [](const auto& info) { return std::string("MaxRecords") + info.param; });
 
 TEST_F(CliTest, DumpHasOneCrLfLinePerFrameAndNoneForTimeTags) {
   const std::string capture = WriteCapture(

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "support/case_names.h"
 #include "telemetry/frame_layout.h"
 
 namespace quorvane {
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(
                       GroupCase{51, {{51, 52, 53}}}, GroupCase{70, {{68, 70, 72}}},
                       GroupCase{68, {{68, 70, 72}}}, GroupCase{71, {{69, 71, 72}}},
                       GroupCase{72, std::nullopt}, GroupCase{5, std::nullopt},
-                      GroupCase{2, std::nullopt}, GroupCase{-1, std::nullopt}));
+                      GroupCase{2, std::nullopt}, GroupCase{-1, std::nullopt}),
+    [](const auto& info) {
+      return testing::CaseName("Channel" + std::to_string(info.param.selected));
+    });
 
 }  // namespace
 }  // namespace quorvane

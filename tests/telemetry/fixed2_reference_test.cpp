@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
+#include "support/case_names.h"
 #include "support/seeded_bits.h"
 #include "telemetry/value_text.h"
 
@@ -78,7 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Values, Fixed2EdgeTest,
                              -21474.83648, 21474.83647, 123456.789, static_cast<double>(0.1f),
                              static_cast<double>(-3.14159f),
                              // not numbers
-                             std::nan(""), -std::nan(""), kInf, -kInf));
+                             std::nan(""), -std::nan(""), kInf, -kInf),
+                         [](const auto& info) {
+                           std::ostringstream text;
+                           text << info.param;
+                           return testing::CaseName(text.str(), info);
+                         });
 
 using Bits = testing::SeededBits;
 

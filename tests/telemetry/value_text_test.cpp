@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "support/case_names.h"
+
 namespace quorvane {
 namespace {
 
@@ -34,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{999999999999999.9, "1E+15", "1E+15"}, NumberCase{1.5e20, "1.5E+20", "1,5E+20"},
         NumberCase{-3.4028234663852886e38, "-3.40282346638529E+38", "-3,40282346638529E+38"},
         NumberCase{0.000009, "9E-06", "9E-06"}, NumberCase{1.25e-7, "1.25E-07", "1,25E-07"},
-        NumberCase{1e-300, "1E-300", "1E-300"}));
+        NumberCase{1e-300, "1E-300", "1E-300"}),
+    [](const auto& info) { return testing::CaseName(info.param.point, info); });
 
 TEST(NumberRule, NonFiniteValuesHaveAText) {
   EXPECT_EQ(FormatNumber(std::numeric_limits<double>::quiet_NaN(), '.'), "NaN");
@@ -79,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FixedCase{0, "0.00"}, FixedCase{1, "1.00"}, FixedCase{0.006, "0.01"},
                       FixedCase{-2.5, "-2.50"}, FixedCase{-0.001, "0.00"},
                       FixedCase{123456.789, "123456.79"}, FixedCase{4294967295.0, "4294967295.00"},
-                      FixedCase{-21474.83648, "-21474.84"}, FixedCase{0.125, "0.12"}));
+                      FixedCase{-21474.83648, "-21474.84"}, FixedCase{0.125, "0.12"}),
+    [](const auto& info) { return testing::CaseName(info.param.point, info); });
 
 }  // namespace
 }  // namespace quorvane

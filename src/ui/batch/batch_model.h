@@ -9,7 +9,7 @@
 
 #include "capture/batch_session.h"
 #include "capture/frame_intake.h"
-#include "commands/screen_values.h"
+#include "formats/screen_values.h"
 #include "telemetry/shared_state.h"
 #include "ui/batch/frame_dump_appender.h"
 

@@ -12,7 +12,7 @@
 #include <QPainter>
 #include <QSvgGenerator>
 
-#include "commands/file_writer.h"
+#include "formats/replacing_file.h"
 #include "ui/chart/channel_chart.h"
 
 namespace quorvane::ui {

@@ -1,8 +1,8 @@
 #include "ui/commands/export_commands.h"
 
-#include "commands/csv_table.h"
-#include "commands/export_paths.h"
-#include "commands/telemetry_report.h"
+#include "formats/csv_table.h"
+#include "formats/export_paths.h"
+#include "formats/telemetry_report.h"
 #include "ui/batch/batch_model.h"
 #include "ui/commands/output_file.h"
 #include "ui/commands/window_seams.h"

@@ -1,7 +1,7 @@
 #include "ui/commands/output_file.h"
 
-#include "commands/file_writer.h"
-#include "commands/same_file.h"
+#include "formats/replacing_file.h"
+#include "formats/same_file.h"
 #include "ui/batch/batch_model.h"
 
 namespace quorvane::ui {

@@ -5,7 +5,7 @@
 #include <QSettings>
 #include <QWidget>
 
-#include "commands/config_file.h"
+#include "formats/config_file.h"
 #include "ui/batch/batch_model.h"
 #include "ui/commands/window_seams.h"
 #include "ui/live/live_reception.h"

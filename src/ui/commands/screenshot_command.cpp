@@ -9,8 +9,8 @@
 #include <QProcess>
 #include <QPushButton>
 
-#include "commands/config_file.h"
-#include "commands/export_paths.h"
+#include "formats/config_file.h"
+#include "formats/export_paths.h"
 #include "ui/batch/batch_model.h"
 #include "ui/commands/output_file.h"
 #include "ui/commands/window_seams.h"

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "commands/config_file.h"
+#include "formats/config_file.h"
 
 class QSettings;
 

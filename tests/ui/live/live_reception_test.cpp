@@ -17,7 +17,7 @@
 #include <QTextBlock>
 #include <functional>
 
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 #include "support/frame_builder.h"
 #include "ui/capture_fixtures.h"
 #include "ui/live/receive_dialog.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "commands/background_syncer.h"
-#include "commands/temporary_file_registry.h"
+#include "formats/background_syncer.h"
+#include "formats/temporary_file_registry.h"
 
 namespace quorvane {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "commands/telemetry_report.h"
+#include "formats/telemetry_report.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane {

@@ -1,4 +1,4 @@
-#include "commands/config_file.h"
+#include "formats/config_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "commands/config_file.h"
+#include "formats/config_file.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "commands/temporary_file_registry.h"
+#include "formats/temporary_file_registry.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "commands/export_paths.h"
+#include "formats/export_paths.h"
 
 namespace quorvane {
 namespace {

@@ -1,6 +1,8 @@
-#include "commands/export_paths.h"
+#include "formats/export_paths.h"
 
 #include <gtest/gtest.h>
+
+#include "support/case_names.h"
 
 namespace quorvane {
 namespace {
@@ -23,7 +25,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ExportPathTest,
                                            PathCase{"/passes/orbit.12.kss", "/passes/orbit.12.csv"},
                                            PathCase{"/sat.data/orbit12", "/sat.data/orbit12.csv"},
                                            PathCase{"orbit12", "orbit12.csv"},
-                                           PathCase{"/my passes/a b.kss", "/my passes/a b.csv"}));
+                                           PathCase{"/my passes/a b.kss", "/my passes/a b.csv"}),
+                         [](const auto& info) { return testing::CaseName(info.param.input); });
 
 TEST(BitmapPath, PrefixesImagePathUnchanged) {
   EXPECT_EQ(BitmapPath("/shots/", "/passes/orbit12.kss"), "/shots/orbit12.bmp");

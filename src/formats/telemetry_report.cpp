@@ -1,4 +1,4 @@
-#include "commands/telemetry_report.h"
+#include "formats/telemetry_report.h"
 
 #include "telemetry/channel_catalogue.h"
 

@@ -1,4 +1,4 @@
-#include "commands/screen_values.h"
+#include "formats/screen_values.h"
 
 #include "telemetry/channel_catalogue.h"
 #include "telemetry/value_text.h"

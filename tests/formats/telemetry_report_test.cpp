@@ -1,4 +1,4 @@
-#include "commands/telemetry_report.h"
+#include "formats/telemetry_report.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/same_file.h"
+#include "formats/same_file.h"
 
 #include <sys/stat.h>
 

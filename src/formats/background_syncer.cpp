@@ -1,4 +1,4 @@
-#include "commands/background_syncer.h"
+#include "formats/background_syncer.h"
 
 #include <unistd.h>
 

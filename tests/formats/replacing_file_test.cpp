@@ -1,4 +1,4 @@
-#include "commands/file_writer.h"
+#include "formats/replacing_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -154,7 +154,12 @@ TEST_P(KeptModeTest, ReplacedFileKeepsItsMode) {
   EXPECT_EQ(Read(path), "new");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeptModeTest, ::testing::Values(0600, 0640, 0604, 0755, 0444));
+INSTANTIATE_TEST_SUITE_P(Modes, KeptModeTest, ::testing::Values(0600, 0640, 0604, 0755, 0444),
+                         [](const auto& info) {
+                           std::ostringstream octal;
+                           octal << "Mode0" << std::oct << info.param;
+                           return octal.str();
+                         });
 
 TEST_F(FileWriterTest, ANewFileTakesTheModeTheUmaskGives) {
   const mode_t previous = ::umask(027);

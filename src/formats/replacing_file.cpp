@@ -1,4 +1,4 @@
-#include "commands/file_writer.h"
+#include "formats/replacing_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "commands/in_place_output.h"
+#include "formats/in_place_output.h"
 
 namespace quorvane {
 namespace {

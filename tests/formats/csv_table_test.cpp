@@ -1,4 +1,4 @@
-#include "commands/csv_table.h"
+#include "formats/csv_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "commands/in_place_output.h"
+#include "formats/in_place_output.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
