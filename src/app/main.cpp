@@ -1,12 +1,17 @@
 // The window program: one main window; captures named on the command line are opened as one
 // batch, as if they had been chosen in the file dialog.
 #include <QApplication>
+#include <cstdio>
 
+#include "command_line_info.h"
 #include "ui/freed_memory_reuse.h"
 #include "ui/main_window.h"
 #include "ui/widgets/application_identity.h"
 
 int main(int argc, char* argv[]) {
+  if (const auto status = quorvane::app::AnswerWithoutWindow(argc, argv, stdout, stderr)) {
+    return *status;
+  }
   quorvane::ui::KeepFreedMemoryForReuse();
   QApplication app(argc, argv);
   quorvane::ui::SetApplicationIdentity();

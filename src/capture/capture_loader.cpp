@@ -195,14 +195,6 @@ NoFrameCause CaptureFileLoad::WhyNoFrames(const LoadCounters& counters) const {
   return formatGiven_ ? NoFrameCause::NoKissFrame : NoFrameCause::NotACaptureOrList;
 }
 
-LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks,
-                            InputFormat format) {
-  CaptureFileLoad load(state, path, hooks, format);
-  while (load.Step()) {
-  }
-  return load.Finish();
-}
-
 LoadOutcome LoadCaptureBytes(SharedState& state, std::span<const std::uint8_t> bytes,
                              const LoaderHooks& hooks) {
   FrameIntake intake(state, hooks);

@@ -53,7 +53,10 @@ inline constexpr std::size_t kCaptureReadBlock = 1 << 20;
 // (the window paints and shows progress) and stop early. Reading ends at the end of the file,
 // at a read error, when a full table ends the batch, or when cancelled. Besides KISS captures
 // it reads SatNOGS exports and hex frame lists (told apart by content unless `format` says),
-// which give the chunks a capture with text time tags would.
+// which give the chunks a capture with text time tags would. Each chunk is split, unescaped,
+// taken as a time tag, dumped or decoded; a full record table ends the load at the frame that did
+// not fit, after its dump line, and a read error keeps what was loaded before it. Nothing is ever
+// created on disk but the scratch copy of an export read from a pipe, which has no name.
 class CaptureFileLoad {
  public:
   CaptureFileLoad(SharedState& state, const std::string& path, const LoaderHooks& hooks,
@@ -106,14 +109,7 @@ class CaptureFileLoad {
   bool over_ = false;
 };
 
-// Loads one capture into the state: splits, unescapes, takes time tags, dumps every other
-// chunk and decodes the two telemetry frame kinds. A full record table ends the load at the
-// frame that did not fit, after its dump line. A read error keeps what was loaded before it.
-// Nothing is ever created on disk.
-LoadOutcome LoadCaptureFile(SharedState& state, const std::string& path, const LoaderHooks& hooks,
-                            InputFormat format = InputFormat::Auto);
-
-// The same for bytes already in memory (one whole capture).
+// A whole capture already in memory, loaded as a capture file is.
 LoadOutcome LoadCaptureBytes(SharedState& state, std::span<const std::uint8_t> bytes,
                              const LoaderHooks& hooks);
 

@@ -17,6 +17,7 @@
 #include "ui/focus_order.h"
 #include "ui/keyboard_navigation.h"
 #include "ui/value_box_hints.h"
+#include "ui/value_box_start.h"
 #include "ui/views/capture_list_view.h"
 #include "ui/views/chart_view.h"
 #include "ui/views/dump_view.h"
@@ -162,6 +163,7 @@ void MainWindow::AddOperatorAids() {
                      status_.Text2, status_.HScroll1},
                     {List3});
   new ValueBoxHints(tabs_.grid, this);
+  new ValueBoxStart(tabs_.grid, this);
   new FileDrop(*this, [this](const QStringList& paths) { OpenCaptureFiles(paths); });
 
   chart.SetDecimalMark(decimalMark_);

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/frame_builder.h"
+#include "support/whole_file_load.h"
 
 namespace quorvane {
 namespace {
@@ -275,8 +276,8 @@ TEST(CaptureLoader, ReceptionTimeCarriesOverFromFileToFile) {
   const auto first =
       testing::WriteTempFile("first.kss", Capture({TextTimeTag("2018-12-09 10:00:00")}));
   const auto second = testing::WriteTempFile("second.kss", Capture({FrameChunk::Long().bytes()}));
-  EXPECT_TRUE(LoadCaptureFile(state, first, {}).ok());
-  EXPECT_TRUE(LoadCaptureFile(state, second, {}).ok());
+  EXPECT_TRUE(testing::LoadWholeFile(state, first, {}).ok());
+  EXPECT_TRUE(testing::LoadWholeFile(state, second, {}).ok());
   EXPECT_EQ(state.LongRecords[0].RxTime, "2018-12-09 10:00:00");
 }
 
@@ -300,8 +301,8 @@ TEST(CaptureLoader, StreamedReadingGivesTheSameRecordsAndDump) {
                        EXPECT_EQ(r.Values[41], 1.0);
                      }};
   a.RecordCapacity = 1000000;
-  EXPECT_TRUE(LoadCaptureFile(a, path, hooksA).ok());
-  EXPECT_TRUE(LoadCaptureFile(b, path, hooksB).ok());
+  EXPECT_TRUE(testing::LoadWholeFile(a, path, hooksA).ok());
+  EXPECT_TRUE(testing::LoadWholeFile(b, path, hooksB).ok());
   EXPECT_EQ(whole, streamed);
   EXPECT_EQ(records, a.LongCount);
   EXPECT_GT(records, 10000);
@@ -342,7 +343,7 @@ TEST(CaptureLoader, MissingFileIsReportedAndNotCreated) {
   const std::string path =
       (std::filesystem::temp_directory_path() / "quorvane-no-such-capture.kss").string();
   std::filesystem::remove(path);
-  const LoadOutcome outcome = LoadCaptureFile(state, path, {});
+  const LoadOutcome outcome = testing::LoadWholeFile(state, path, {});
   EXPECT_EQ(outcome.status, LoadStatus::Unreadable);
   EXPECT_FALSE(std::filesystem::exists(path));
   const std::string message = DescribeLoadFailure(outcome);
@@ -353,7 +354,7 @@ TEST(CaptureLoader, MissingFileIsReportedAndNotCreated) {
 TEST(CaptureLoader, DirectoryIsUnreadable) {
   SharedState state;
   const LoadOutcome outcome =
-      LoadCaptureFile(state, std::filesystem::temp_directory_path().string(), {});
+      testing::LoadWholeFile(state, std::filesystem::temp_directory_path().string(), {});
   EXPECT_EQ(outcome.status, LoadStatus::Unreadable);
   EXPECT_NE(DescribeLoadFailure(outcome).find("Is a directory"), std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include "formats/csv_table.h"
 #include "support/frame_builder.h"
 #include "support/frame_lists.h"
+#include "support/whole_file_load.h"
 
 namespace quorvane {
 namespace {
@@ -54,7 +55,7 @@ Loaded LoadFile(const std::string& path, InputFormat format = InputFormat::Auto,
   hooks.onRecord = [&](FrameKind, int, const TelemetryRecord& record) {
     loaded.recordTimes.push_back(record.RxTime);
   };
-  loaded.outcome = LoadCaptureFile(state, path, hooks, format);
+  loaded.outcome = testing::LoadWholeFile(state, path, hooks, format);
   loaded.csv = BuildCsvTable(state, '.');
   loaded.lastRxTime = state.LastRxTime;
   return loaded;

@@ -11,6 +11,7 @@
 #include "capture/capture_loader.h"
 #include "support/frame_builder.h"
 #include "support/scratch_folder.h"
+#include "support/whole_file_load.h"
 
 namespace quorvane {
 namespace {
@@ -57,7 +58,7 @@ Seen LoadFile(const fs::path& path) {
   Seen seen;
   SharedState state;
   StartBatch(state);
-  const LoadOutcome outcome = LoadCaptureFile(state, path.string(), seen.Hooks());
+  const LoadOutcome outcome = testing::LoadWholeFile(state, path.string(), seen.Hooks());
   EXPECT_TRUE(outcome.ok()) << DescribeLoadFailure(outcome);
   return seen;
 }

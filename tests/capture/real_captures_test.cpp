@@ -6,6 +6,7 @@
 #include <map>
 
 #include "capture/capture_loader.h"
+#include "support/whole_file_load.h"
 
 namespace quorvane {
 namespace {
@@ -27,7 +28,7 @@ std::unique_ptr<RealLoad> LoadReal(const char* name) {
     load->dump.emplace_back(line);
     ++load->framesByLength[std::stoi(std::string(line.substr(0, line.find(' '))))];
   };
-  load->outcome = LoadCaptureFile(load->state, (kCaptures / name).string(), hooks);
+  load->outcome = testing::LoadWholeFile(load->state, (kCaptures / name).string(), hooks);
   return load;
 }
 

@@ -51,5 +51,21 @@ TEST_F(WindowTest, HoveringAValueBoxShowsItsHint) {
   QToolTip::hideText();
 }
 
+// After Tab has passed through a box, its long number is shown from its sign again.
+TEST_F(WindowTest, BoxLeftByTabShowsItsTextFromTheStart) {
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  QLineEdit* box = window->channels().Text1[12];
+  box->setText("-812.896091234567");
+  box->setCursorPosition(0);
+  box->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(box->hasFocus());
+  EXPECT_EQ(box->cursorPosition(), box->text().size()) << "Tab selects the text to its end";
+  QTest::keyClick(box, Qt::Key_Tab);
+  ASSERT_FALSE(box->hasFocus());
+  EXPECT_EQ(box->cursorPosition(), 0);
+  EXPECT_FALSE(box->hasSelectedText());
+}
+
 }  // namespace
 }  // namespace quorvane::testing

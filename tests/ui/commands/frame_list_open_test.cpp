@@ -4,6 +4,7 @@
 
 #include "capture/capture_loader.h"
 #include "support/frame_lists.h"
+#include "support/whole_file_load.h"
 #include "ui/capture_fixtures.h"
 #include "ui/window_fixture.h"
 
@@ -28,7 +29,7 @@ TEST_F(FrameListOpenTest, ExportLoadsAsItsCaptureAndNotesWhatWasLeftOut) {
     expectedDump.append(QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size())));
   };
   const auto capturePath = WriteCapture(captures, "frames.kss", fixture.capture);
-  ASSERT_TRUE(LoadCaptureFile(expected, capturePath.toStdString(), hooks).ok());
+  ASSERT_TRUE(testing::LoadWholeFile(expected, capturePath.toStdString(), hooks).ok());
 
   EXPECT_EQ(Find<QPlainTextEdit>("Text5")->toPlainText(), expectedDump.join(QLatin1Char('\n')));
   for (const FrameKind kind : {FrameKind::Short, FrameKind::Long}) {
