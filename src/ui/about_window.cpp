@@ -1,6 +1,7 @@
 #include "ui/about_window.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include "ui/satellite_picture.h"
@@ -42,6 +43,14 @@ QString DisclaimerText() {
       "HARM THAT COMES FROM USING IT OR FROM NOT BEING ABLE TO USE IT, SUCH AS LOST DATA, "
       "MISSED PASSES, WRONG DECISIONS ABOUT A SPACECRAFT OR THE COST OF PUTTING THINGS RIGHT, "
       "EVEN WHEN THEY WERE TOLD THAT SUCH HARM MIGHT HAPPEN.");
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    close();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent) {

@@ -14,6 +14,10 @@ class AboutWindow : public QWidget {
  public:
   explicit AboutWindow(QWidget* parent = nullptr);
 
+ protected:
+  // Escape closes the window, as it closes a dialog.
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void Form_Load();
 

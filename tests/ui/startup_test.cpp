@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
 #include "ui/about_window.h"
 #include "ui/window_fixture.h"
@@ -73,6 +75,18 @@ TEST_F(WindowTest, InfoTwiceShowsOneAboutWindowInFront) {
   EXPECT_EQ(aboutWindows, 1);
   EXPECT_FALSE(first->isModal());
   EXPECT_EQ(first->parentWidget(), nullptr);
+}
+
+TEST_F(WindowTest, EscapeClosesTheAboutWindow) {
+  Trigger("MnuInfo");
+  QPointer<ui::AboutWindow> about = window->aboutWindow();
+  ASSERT_NE(about, nullptr);
+  ASSERT_TRUE(about->isVisible());
+  QTest::keyClick(about.data(), Qt::Key_Escape);
+  EXPECT_TRUE(about.isNull() || !about->isVisible());
+  Trigger("MnuInfo");
+  ASSERT_NE(window->aboutWindow(), nullptr) << "it opens again";
+  EXPECT_TRUE(window->aboutWindow()->isVisible());
 }
 
 TEST_F(WindowTest, AboutWindowShowsTitleVersionDisclaimerAndPicture) {
