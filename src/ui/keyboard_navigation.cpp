@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
 #include <optional>
+
+#include "ui/chart/channel_chart.h"
 
 namespace quorvane::ui {
 namespace {
@@ -53,7 +56,8 @@ bool HasTextCursor(const QWidget* widget) {
   return false;
 }
 
-KeyboardNavigation::KeyboardNavigation(QWidget& window, QScrollBar& recordSelector, QWidget& chart)
+KeyboardNavigation::KeyboardNavigation(QWidget& window, QScrollBar& recordSelector,
+                                       ChannelChart& chart)
     : QObject(&window), window_(window), recordSelector_(recordSelector), chart_(chart) {
   // The selector joins the Tab order; its own keys are the ones above.
   recordSelector_.setFocusPolicy(Qt::StrongFocus);
@@ -65,14 +69,20 @@ KeyboardNavigation::~KeyboardNavigation() { qApp->removeEventFilter(this); }
 bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress) return false;
   auto* target = qobject_cast<QWidget*>(watched);
-  // Popup menus and other windows keep their keys.
+  // Popup menus, dialogs and other windows keep their keys, and so does the menu bar while it
+  // is driven from the keyboard (Left and Right move between its menus).
   if (target == nullptr || target->window() != &window_) return false;
+  if (QApplication::activePopupWidget() != nullptr ||
+      QApplication::activeModalWidget() != nullptr || qobject_cast<QMenuBar*>(target) != nullptr) {
+    return false;
+  }
   const auto* key = static_cast<QKeyEvent*>(event);
   const std::optional<KeyStep> step = StepOfKey(*key);
   if (!step) return false;
   QWidget* focus = QApplication::focusWidget();
   if (HasTextCursor(focus)) return false;
-  if (step->kind == StepKind::First && focus == &chart_) return false;
+  // Home in a zoomed chart shows all of it again; unzoomed, it goes to the first record.
+  if (step->kind == StepKind::First && focus == &chart_ && chart_.zoomed()) return false;
 
   int position = recordSelector_.value();
   switch (step->kind) {

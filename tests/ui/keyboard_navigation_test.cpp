@@ -1,6 +1,8 @@
 // Stepping through the records from the keyboard, the menu keys, and the Tab order through
 // the grid, which never reaches a control outside the window.
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -67,8 +69,29 @@ INSTANTIATE_TEST_SUITE_P(
                       StepCase{"PageUpStopsAtTheFirst", "Command1", Qt::Key_PageUp, 4, 1},
                       StepCase{"HomeFirst", "Text1_0", Qt::Key_Home, 17, 1},
                       StepCase{"EndLastOfTheLongTable", "Option1_41", Qt::Key_End, 2, 25},
-                      StepCase{"ArrowsStepInTheChartToo", "MSChart1", Qt::Key_Right, 8, 9}),
+                      StepCase{"ArrowsStepInTheChartToo", "MSChart1", Qt::Key_Right, 8, 9},
+                      StepCase{"HomeInAChartNotZoomed", "MSChart1", Qt::Key_Home, 9, 1}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An open menu moves between menus and entries with the arrows; the record stays where it is.
+TEST_F(KeyboardTest, ArrowsInAnOpenMenuAreTheMenus) {
+  LoadAndSelectPositionY();
+  Selector()->setValue(5);
+  auto* file = window->findChild<QMenu*>("MnuFile");
+  ASSERT_NE(file, nullptr);
+  window->menuBar()->setActiveAction(file->menuAction());
+  QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+  QWidget* popup = QApplication::activePopupWidget();
+  QTest::keyClick(popup, Qt::Key_Down);
+  QTest::keyClick(popup, Qt::Key_Right);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Left);
+  EXPECT_EQ(Selector()->value(), 5);
+  QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+  // The menu bar itself, driven from the keyboard, keeps its arrows too.
+  QTest::keyClick(window->menuBar(), Qt::Key_Right);
+  EXPECT_EQ(Selector()->value(), 5);
+  while (QWidget* open = QApplication::activePopupWidget()) open->close();
+}
 
 TEST_F(KeyboardTest, EndGoesToTheLastRecordOfTheSelectedChannelsTable) {
   LoadAndSelectPositionY();
