@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/screen_values.h"
 #include "formats/csv_table.h"
+#include "formats/screen_values.h"
 #include "formats/telemetry_report.h"
 #include "fuzz_check.h"
 #include "telemetry/channel_catalogue.h"
@@ -302,7 +302,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Require(BuildCsvTable(longState, mark) == CsvHeaderLine() + line,
           "the table is the header and the one record's line");
 
-  cli::ScreenValues screen;
+  ScreenValues screen;
   screen.ShowRecords(&shortRecord, &longRecord, mark);
   CheckReport(BuildTelemetryReport(screen.ReportLines()), shortRecord, longRecord, mark);
   return 0;

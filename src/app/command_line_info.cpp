@@ -1,9 +1,9 @@
-#include "command_line_info.h"
+#include "app/command_line_info.h"
 
 #include <cstdlib>
 #include <string_view>
 
-#include "quorvane_version.h"
+#include "version/quorvane_version.h"
 
 namespace quorvane::app {
 namespace {

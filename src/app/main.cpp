@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
-#include "command_line_info.h"
+#include "app/command_line_info.h"
 #include "ui/freed_memory_reuse.h"
 #include "ui/main_window.h"
 #include "ui/widgets/application_identity.h"

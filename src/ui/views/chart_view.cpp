@@ -18,25 +18,27 @@ ChartView::ChartView(BatchModel& batch, const ChannelGrid& grid, ChartFrame& fra
 }
 
 void ChartView::ShowSelectedChannel(int index) {
+  if (!ChooseChart(index)) return;
   const QString unit = grid_.Label2[index]->text();
   QString caption = grid_.Option1[index]->text();
   // Only an empty unit counts as none: a blank unit shows as " ( )".
   if (!unit.isEmpty()) caption += " (" + unit + ")";
   frame_.Frame1->setTitle(caption);
-  ChooseChart(index);
 }
 
-void ChartView::ChooseChart(int index) {
+bool ChartView::ChooseChart(int index) {
   // Both keys are asked every time: each query uses up a press.
   const bool shiftPressed = keyState_.TakeNewPress(TrackedKey::Shift);
   const bool rightButtonPressed = keyState_.TakeNewPress(TrackedKey::RightMouseButton);
   if (shiftPressed || rightButtonPressed) {
-    if (const auto group = ChannelGroupOf(index)) {
-      PlotChannelGroup(*frame_.MSChart1, batch_.state(), grid_, *group);
-    }
-    return;
+    const auto group = ChannelGroupOf(index);
+    // A channel of no group draws nothing, and the title stays with what the chart shows.
+    if (!group) return false;
+    PlotChannelGroup(*frame_.MSChart1, batch_.state(), grid_, *group);
+    return true;
   }
   PlotChannel(*frame_.MSChart1, batch_.state(), grid_, frame_.Check1->isChecked(), index);
+  return true;
 }
 
 void ChartView::Check1_Click() {

@@ -24,7 +24,9 @@ class ChartView : public QObject {
 
  private:
   void ShowSelectedChannel(int index);
-  void ChooseChart(int index);
+  // Draws the selected channel, or its group when Shift or the right button came with the
+  // choice; false when nothing was drawn (a group was asked for a channel of none).
+  bool ChooseChart(int index);
 
   BatchModel& batch_;
   const ChannelGrid& grid_;

@@ -67,6 +67,7 @@ TEST_P(GroupChartTest, ShiftChartsTheChannelsGroup) {
   FillTable(FrameKind::Long, 5);
   Select(9);  // a single chart to compare with
   const ui::ChartSettings before = Settings();
+  const QString titleBefore = Find<QGroupBox>("Frame1")->title();
   SelectWithShift(GetParam().selected);
 
   EXPECT_EQ(window->batch().SelectedChannel(), GetParam().selected);
@@ -75,6 +76,7 @@ TEST_P(GroupChartTest, ShiftChartsTheChannelsGroup) {
     EXPECT_EQ(Settings().columnCount, before.columnCount);
     EXPECT_EQ(Settings().legendTexts, before.legendTexts);
     EXPECT_EQ(Settings().data[0], before.data[0]);
+    EXPECT_EQ(Find<QGroupBox>("Frame1")->title(), titleBefore) << "the title names what is drawn";
     return;
   }
   EXPECT_EQ(Settings().rowCount, 5);
