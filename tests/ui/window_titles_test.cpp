@@ -1,6 +1,7 @@
 // Titles read exactly as given, with no program name added by the toolkit; the about window
 // stands in the middle of the screen.
 #include <QApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
@@ -22,6 +23,24 @@ TEST(ApplicationIdentity, SetsNoDisplayNameForTheToolkitToAppend) {
   QCoreApplication::setApplicationName("renamed for the test");
   EXPECT_EQ(QGuiApplication::applicationDisplayName(), "renamed for the test");
   QCoreApplication::setApplicationName(before);
+}
+
+// Task bars show the program's icon and find its desktop entry by name.
+TEST(ApplicationIdentity, GivesWindowsTheProgramsIconAndDesktopEntryName) {
+  const QString desktopBefore = QGuiApplication::desktopFileName();
+  const QString nameBefore = QCoreApplication::applicationName();
+  ASSERT_FALSE(ui::ProgramIcon().isNull()) << "the packaged SVG is built into the program";
+  ui::SetApplicationIdentity();
+  EXPECT_EQ(QGuiApplication::desktopFileName(), "quorvane-decoder");
+  EXPECT_FALSE(QApplication::windowIcon().isNull());
+  const QImage large = QApplication::windowIcon().pixmap(48, 48).toImage();
+  ASSERT_EQ(large.size(), QSize(48, 48));
+  EXPECT_NE(large.pixelColor(24, 24).alpha(), 0) << "the icon is drawn, not blank";
+  QWidget window;
+  EXPECT_EQ(window.windowIcon().cacheKey(), QApplication::windowIcon().cacheKey());
+  QGuiApplication::setDesktopFileName(desktopBefore);
+  QCoreApplication::setApplicationName(nameBefore);
+  QApplication::setWindowIcon(QIcon());
 }
 
 struct TitleCase {

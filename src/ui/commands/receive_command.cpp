@@ -8,18 +8,11 @@
 #include "formats/config_file.h"
 #include "ui/batch/batch_model.h"
 #include "ui/commands/window_seams.h"
+#include "ui/commands/window_settings.h"
 #include "ui/live/live_reception.h"
 #include "ui/views/status_line.h"
 
 namespace quorvane::ui {
-namespace {
-
-std::unique_ptr<QSettings> OpenSettings(const QString& settingsFile) {
-  if (settingsFile.isEmpty()) return std::make_unique<QSettings>();
-  return std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
-}
-
-}  // namespace
 
 ReceiveCommand::ReceiveCommand(BatchModel& batch, StatusLine& status, WindowSeams& seams,
                                QWidget& window, ReceiveActions actions, QObject* parent)
@@ -46,7 +39,7 @@ void ReceiveCommand::ReceiveFromTnc_Click() {
   if (Receiving()) return;
   const ConfigSettings config = ReadConfigFile(
       QFile::encodeName(seams_.programDirectory + QStringLiteral("/conf.ini")).toStdString());
-  const auto remembered = OpenSettings(seams_.settingsFile);
+  const auto remembered = OpenWindowSettings(seams_.settingsFile);
   if (!seams_.receiveDialog) seams_.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
   const auto chosen = seams_.receiveDialog->ChooseReceiveSettings(
       &window_, InitialReceiveSettings(config, *remembered));

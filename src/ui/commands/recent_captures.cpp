@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "ui/commands/window_settings.h"
+
 namespace quorvane::ui {
 namespace {
 
@@ -17,10 +19,7 @@ RecentCaptures::RecentCaptures(QMenu& menu, const QString& settingsFile, QWidget
                                OpenFunction open, MessageBoxFunction showMessage)
     : QObject(&parent),
       menu_(menu),
-      settings_(settingsFile.isEmpty()
-                    ? std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope,
-                                                  "Quorvane", "Quorvane Telemetry Decoder")
-                    : std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)),
+      settings_(OpenWindowSettings(settingsFile)),
       parent_(parent),
       open_(std::move(open)),
       showMessage_(std::move(showMessage)) {

@@ -21,8 +21,8 @@ struct WindowSeams {
   MessageBoxFunction showMessage;  // every message box goes through here
   std::shared_ptr<CaptureFileDialog> fileDialog;
   char decimalMark = 0;  // 0: the user's locale decides
-  // Where the recent captures and the user's reception choices are kept; empty: the user's
-  // settings.
+  // Where the recent captures and the user's reception choices are kept; empty: settings.ini in
+  // the user's quorvane-decoder configuration folder.
   QString settingsFile;
   SavePathFunction chooseSavePath;  // where a chart is saved; empty: the platform's dialog
   UserFolders userFolders;

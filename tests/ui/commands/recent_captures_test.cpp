@@ -7,8 +7,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
+#include <algorithm>
 
 #include "ui/capture_fixtures.h"
+#include "ui/commands/window_settings.h"
+#include "ui/live/receive_settings.h"
 #include "ui/window_fixture.h"
 
 namespace quorvane::testing {
@@ -108,6 +112,38 @@ TEST(RecentCaptureEntryText, NamesUpToThreeFilesAndCountsTheRest) {
       "a.kss, b.kss, c.kss and 2 more");
   // "&" would mark an access key in a menu.
   EXPECT_EQ(ui::RecentCaptures::EntryText({"/p/R&D pass.kss"}), "R&&D pass.kss");
+}
+
+}  // namespace
+}  // namespace quorvane::testing
+
+namespace quorvane::testing {
+namespace {
+
+// What the window remembers lives in one file of the user's configuration folder, beside
+// conf.ini: the recent batches and the reception dialog's answers alike.
+TEST(WindowSettingsFile, RecentCapturesAndReceptionShareOneFileBesideConfIni) {
+  const QString expected = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           "/quorvane-decoder/settings.ini";
+  QFile::remove(expected);
+  ASSERT_EQ(ui::OpenWindowSettings({})->fileName(), expected);
+  {
+    QWidget parent;
+    QMenu menu;
+    ui::RecentCaptures recent(menu, {}, parent, [](const QStringList&) {}, {});
+    recent.Remember({"/passes/a.kss"});
+    ui::RememberReceiveSettings(*ui::OpenWindowSettings({}), {"tnc.local", 8100, "/passes"});
+  }
+  QSettings stored(expected, QSettings::IniFormat);
+  const QStringList keys = stored.allKeys();
+  EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const QString& key) {
+    return stored.value(key).toString() == "tnc.local";
+  })) << keys.join(", ").toStdString();
+  EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const QString& key) {
+    return stored.value(key).toStringList().contains("/passes/a.kss") ||
+           stored.value(key).toString().contains("/passes/a.kss");
+  })) << keys.join(", ").toStdString();
+  QFile::remove(expected);
 }
 
 }  // namespace
