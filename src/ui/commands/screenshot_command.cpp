@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -26,6 +27,23 @@ constexpr char kConverter[] = "nconvert";
 QStringList ConverterArguments(const QString& bitmapPath) {
   return {"-out",    "png", "-transpcolor", "240", "240",     "240",
           "-colors", "256", "-quiet",       "-D",  bitmapPath};
+}
+
+// What the converter's switches ask for: the window's grey made transparent, as a PNG.
+QByteArray PngWithGreyTransparent(const QPixmap& picture) {
+  QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  const QRgb grey = qRgb(240, 240, 240);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == grey) line[x] = qRgba(0, 0, 0, 0);
+    }
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png;
 }
 
 }  // namespace
@@ -92,9 +110,19 @@ void ScreenshotCommand::Command1_Click() {
   if (!QProcess::startDetached(kConverter, ConverterArguments(bitmapArgument))) {
     seams_.showMessage(clientArea_.window(), {QStringLiteral("nconvert.exe not found"),
                                               QStringLiteral("Error"), MessageIcon::Information});
+    // Qt writes PNG itself: the picture the converter would have made is not lost for want of
+    // it. The bitmap stays, and so does the status line.
+    WritePictureWithoutConverter(picture, ConvertedPicturePath(bitmapPath));
     return;
   }
   status_.ShowLocal8Bit(ConvertedPicturePath(bitmapPath) + " converted and saved");
+}
+
+void ScreenshotCommand::WritePictureWithoutConverter(const QPixmap& picture,
+                                                     const std::string& pngPath) {
+  const QByteArray png = PngWithGreyTransparent(picture);
+  WriteOutputFile(*clientArea_.window(), batch_, seams_.showMessage, pngPath,
+                  std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 }  // namespace quorvane::ui

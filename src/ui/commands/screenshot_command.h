@@ -6,6 +6,7 @@
 #include <utility>
 
 class QLabel;
+class QPixmap;
 class QWidget;
 
 namespace quorvane::ui {
@@ -39,6 +40,9 @@ class ScreenshotCommand : public QObject {
   void SetImagePath(std::string imagePath) { imagePath_ = std::move(imagePath); }
 
  private:
+  // Without the converter, the PNG it would have written is written here.
+  void WritePictureWithoutConverter(const QPixmap& picture, const std::string& pngPath);
+
   BatchModel& batch_;
   StatusLine& status_;
   const WindowSeams& seams_;

@@ -171,6 +171,31 @@ TEST_F(ScreenshotTest, WithoutTheConverterTheBitmapStaysAndTheUserIsTold) {
   EXPECT_TRUE(Find<QCheckBox>("Check1")->isVisible());
 }
 
+// Qt writes PNG itself, so the picture the converter would have made is written all the same:
+// the window's grey transparent, beside the bitmap, which stays.
+TEST_F(ScreenshotTest, WithoutTheConverterThePngIsWrittenAllTheSame) {
+  SearchOnly(tools.path());
+  window->screenshot().SetImagePath((shots.path() + "/").toStdString());
+  LoadCapture("orbit12.kss");
+  Click();
+
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_TRUE(QFile::exists(shots.filePath("orbit12.bmp")));
+  const QImage png(shots.filePath("orbit12.png"), "PNG");
+  ASSERT_FALSE(png.isNull());
+  const QImage bitmap(shots.filePath("orbit12.bmp"), "BMP");
+  ASSERT_EQ(png.size(), bitmap.size());
+  int transparent = 0;
+  for (int y = 0; y < png.height(); ++y) {
+    for (int x = 0; x < png.width(); ++x) {
+      const bool grey = bitmap.pixel(x, y) == qRgb(240, 240, 240);
+      ASSERT_EQ(qAlpha(png.pixel(x, y)) == 0, grey) << x << "," << y;
+      transparent += grey ? 1 : 0;
+    }
+  }
+  EXPECT_GT(transparent, 0) << "the window's grey is in the picture";
+}
+
 TEST_F(ScreenshotTest, AMissingPictureDirectoryIsReported) {
   const QString log = tools.filePath("arguments.log");
   InstallConverter(tools.path(), log);
