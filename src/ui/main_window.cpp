@@ -1,6 +1,8 @@
 #include "ui/main_window.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLayout>
 #include <QListWidget>
 #include <QMenuBar>
@@ -169,8 +171,13 @@ void MainWindow::AddOperatorAids() {
   chart.SetDecimalMark(decimalMark_);
   new ChartZoom(chart);
   new ChartHover(chart, decimalMark_);
+  // Save dialogs start beside the capture, where the window's other files go.
   new ChartExport(chart, seams_.chooseSavePath ? seams_.chooseSavePath : ChooseSavePathInDialog,
-                  seams_.showMessage);
+                  seams_.showMessage, [this] {
+                    const std::string& capture = batch_->InputPath();
+                    if (capture.empty()) return QString();
+                    return QFileInfo(QFile::decodeName(capture.c_str())).absolutePath();
+                  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

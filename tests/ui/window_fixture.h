@@ -53,7 +53,11 @@ class WindowTest : public ::testing::Test {
     seams.decimalMark = decimalMark;
     // Recent captures go to a scratch file, never into the user's settings.
     seams.settingsFile = programDirectory.filePath("settings.ini");
-    seams.chooseSavePath = [this](QWidget*, const QString&, const QString&) { return savePath; };
+    seams.chooseSavePath = [this](QWidget*, const QString&, const QString& startFolder,
+                                  const QString&) {
+      saveDialogFolders.append(startFolder);
+      return savePath;
+    };
     seams.userFolders = userFolders;
     seams.loadProgressDelay = loadProgressDelay;
     window = std::make_unique<ui::MainWindow>(std::move(seams));
@@ -94,8 +98,9 @@ class WindowTest : public ::testing::Test {
   QStringList messages;
   std::vector<ui::MessageBoxRequest> requests;
   char decimalMark = '.';
-  ui::UserFolders userFolders;  // empty: the program's folder only
-  QString savePath;             // the save dialog's answer; empty is a cancel
+  ui::UserFolders userFolders;    // empty: the program's folder only
+  QString savePath;               // the save dialog's answer; empty is a cancel
+  QStringList saveDialogFolders;  // the folder each save dialog started in
   std::chrono::milliseconds loadProgressDelay = ui::kLoadProgressDelay;
   std::unique_ptr<ui::MainWindow> window;
 };

@@ -17,16 +17,18 @@
 
 namespace quorvane::ui {
 
-QString ChooseSavePathInDialog(QWidget* parent, const QString& caption, const QString& filter) {
-  return QFileDialog::getSaveFileName(parent, caption, QString(), filter);
+QString ChooseSavePathInDialog(QWidget* parent, const QString& caption, const QString& startFolder,
+                               const QString& filter) {
+  return QFileDialog::getSaveFileName(parent, caption, startFolder, filter);
 }
 
 ChartExport::ChartExport(ChannelChart& chart, SavePathFunction choosePath,
-                         MessageBoxFunction showMessage)
+                         MessageBoxFunction showMessage, std::function<QString()> startFolder)
     : QObject(&chart),
       chart_(chart),
       choosePath_(std::move(choosePath)),
-      showMessage_(std::move(showMessage)) {
+      showMessage_(std::move(showMessage)),
+      startFolder_(std::move(startFolder)) {
   savePng_ = new QAction(QStringLiteral("Save chart as PNG\u2026"), &chart_);
   savePng_->setObjectName("SaveChartPng");
   saveSvg_ = new QAction(QStringLiteral("Save chart as SVG\u2026"), &chart_);
@@ -59,7 +61,7 @@ bool ChartExport::eventFilter(QObject*, QEvent* event) {
 
 void ChartExport::SaveChosen(const QString& caption, const QString& filter, const QString& suffix,
                              bool (ChartExport::*save)(const QString&)) {
-  QString path = choosePath_(&chart_, caption, filter);
+  QString path = choosePath_(&chart_, caption, startFolder_ ? startFolder_() : QString(), filter);
   if (path.isEmpty()) return;
   if (QFileInfo(path).suffix().isEmpty()) path += QLatin1Char('.') + suffix;
   (this->*save)(path);

@@ -14,11 +14,14 @@ class ChannelChart;
 
 // Asks the user where to save a file: a caption and a filter in, the chosen path out, or an
 // empty text when the user cancelled.
-using SavePathFunction =
-    std::function<QString(QWidget* parent, const QString& caption, const QString& filter)>;
+// A save dialog: its caption, the folder it starts in (empty: the working directory) and its
+// file-type filter; the chosen path, or empty when cancelled.
+using SavePathFunction = std::function<QString(QWidget* parent, const QString& caption,
+                                               const QString& startFolder, const QString& filter)>;
 
 // The platform's save dialog.
-QString ChooseSavePathInDialog(QWidget* parent, const QString& caption, const QString& filter);
+QString ChooseSavePathInDialog(QWidget* parent, const QString& caption, const QString& startFolder,
+                               const QString& filter);
 
 // The chart's context menu: the chart saved as a PNG picture or an SVG drawing, or copied to
 // the clipboard as a picture. Failures are told through the window's message boxes.
@@ -26,7 +29,9 @@ class ChartExport : public QObject {
   Q_OBJECT
 
  public:
-  ChartExport(ChannelChart& chart, SavePathFunction choosePath, MessageBoxFunction showMessage);
+  // `startFolder` names the folder the save dialogs start in, asked each time one opens.
+  ChartExport(ChannelChart& chart, SavePathFunction choosePath, MessageBoxFunction showMessage,
+              std::function<QString()> startFolder = {});
 
   // Each returns false, having told the user why, when the file could not be written.
   bool SavePng(const QString& path);
@@ -48,6 +53,7 @@ class ChartExport : public QObject {
   ChannelChart& chart_;
   SavePathFunction choosePath_;
   MessageBoxFunction showMessage_;
+  std::function<QString()> startFolder_;
   QAction* savePng_;
   QAction* saveSvg_;
   QAction* copy_;

@@ -2,11 +2,14 @@
 #include <QAction>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QTimer>
 
+#include "ui/capture_fixtures.h"
 #include "ui/chart/chart_fixture.h"
 
 namespace quorvane::testing {
@@ -92,6 +95,19 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"SvgWithoutExtension", "SaveChartSvg", "pass", "pass.svg"},
                       SaveCase{"OtherExtensionKept", "SaveChartPng", "pass.img", "pass.img"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Save dialogs start where the window's other files go: beside the capture loaded last.
+TEST_F(ChartExportTest, SaveDialogsStartBesideTheCapture) {
+  Action("SaveChartPng")->trigger();  // cancelled: no answer is set
+  ASSERT_EQ(saveDialogFolders.size(), 1);
+  EXPECT_EQ(saveDialogFolders[0], QString()) << "without a capture the dialog decides";
+  QDir(captures.path()).mkdir("passes");
+  const QString capture = WriteCapture(captures, "passes/pass.kss", SmallCapture(4, 25));
+  OpenThroughDialog({capture});
+  Action("SaveChartSvg")->trigger();
+  ASSERT_EQ(saveDialogFolders.size(), 2);
+  EXPECT_EQ(saveDialogFolders[1], QFileInfo(capture).absolutePath());
+}
 
 TEST_F(ChartExportTest, CancelWritesNothing) {
   Action("SaveChartSvg")->trigger();
