@@ -1,5 +1,8 @@
 #include "ui/commands/export_commands.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "formats/csv_table.h"
 #include "formats/export_paths.h"
 #include "formats/telemetry_report.h"
@@ -20,10 +23,29 @@ ExportCommands::ExportCommands(BatchModel& batch, StatusLine& status, const Wind
       decimalMark_(decimalMark) {}
 
 std::string ExportCommands::Export(const char* extension, const std::string& bytes) {
-  const std::string path = ExportPath(batch_.InputPath(), extension);
-  if (!WriteOutputFile(window_, batch_, seams_.showMessage, path, bytes)) return {};
+  std::string path = ExportPath(batch_.InputPath(), extension);
+  if (!WriteOutputFile(window_, batch_, seams_.showMessage, path, bytes)) {
+    // The place beside the capture did not take the file (a read-only folder, say): the user
+    // may choose another one rather than lose the export.
+    path = ChooseOtherPlace(extension, path);
+    if (path.empty() || !WriteOutputFile(window_, batch_, seams_.showMessage, path, bytes)) {
+      return {};
+    }
+  }
   status_.ShowLocal8Bit(path + " has been written");
   return path;
+}
+
+std::string ExportCommands::ChooseOtherPlace(const char* extension, const std::string& refused) {
+  const SavePathFunction choose =
+      seams_.chooseSavePath ? seams_.chooseSavePath : ChooseSavePathInDialog;
+  const QString suffix = QString::fromLatin1(extension);
+  const QString caption =
+      suffix == "csv" ? QStringLiteral("Write CSV File") : QStringLiteral("Write TLM File");
+  const QFileInfo place(QFile::decodeName(refused.c_str()));
+  const QString chosen = choose(&window_, caption, place.absolutePath(),
+                                QStringLiteral("%1 files (*.%2)").arg(suffix.toUpper(), suffix));
+  return chosen.isEmpty() ? std::string() : QFile::encodeName(chosen).toStdString();
 }
 
 void ExportCommands::WriteCSVFile_Click() {

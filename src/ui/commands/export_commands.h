@@ -27,8 +27,11 @@ class ExportCommands : public QObject {
   const std::string& TlmPath() const { return tlmPath_; }
 
  private:
-  // Writes the bytes next to the capture under `extension`; the path written, or empty.
+  // Writes the bytes next to the capture under `extension`, or where the user chooses when
+  // that place refuses them; the path written, or empty.
   std::string Export(const char* extension, const std::string& bytes);
+  // The save dialog, started in the folder of the path that was refused; empty when cancelled.
+  std::string ChooseOtherPlace(const char* extension, const std::string& refused);
 
   BatchModel& batch_;
   StatusLine& status_;

@@ -24,7 +24,9 @@ struct WindowSeams {
   // Where the recent captures and the user's reception choices are kept; empty: settings.ini in
   // the user's quorvane-decoder configuration folder.
   QString settingsFile;
-  SavePathFunction chooseSavePath;  // where a chart is saved; empty: the platform's dialog
+  // Where a chart, or an export that its usual place refused, is saved; empty: the platform's
+  // dialog.
+  SavePathFunction chooseSavePath;
   UserFolders userFolders;
   // How long a batch loads before its progress dialog appears.
   std::chrono::milliseconds loadProgressDelay = kLoadProgressDelay;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScrollBar>
 
@@ -141,6 +142,32 @@ TEST_F(ExportCommandTest, AFileThatCannotBeWrittenIsReportedAndNotClaimed) {
     EXPECT_FALSE(Text("Text4").endsWith(" has been written"));
   }
   EXPECT_TRUE(window->exports().CsvPath().empty());
+}
+
+// When the place beside the capture refuses the file, a save dialog offers another, starting
+// in the capture's folder; the export written there is the same file, and the status says so.
+TEST_F(ExportCommandTest, ARefusedExportCanBeWrittenWhereTheUserChooses) {
+  for (const char* command : {"WriteCSVFile", "WriteTLMFile"}) {
+    const QString capture = LoadSmallCapture();
+    const QString extension = command == std::string("WriteCSVFile") ? "csv" : "tlm";
+    // A folder where the file would go: nothing can be written under that name.
+    QDir(captures.path()).mkdir(QFileInfo(Sibling(capture, extension)).fileName());
+    QDir(captures.path()).mkdir("elsewhere");
+    savePath = captures.filePath("elsewhere/chosen." + extension);
+    messages.clear();
+    saveDialogFolders.clear();
+    Trigger(command);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].contains("Cannot write")) << messages[0].toStdString();
+    ASSERT_EQ(saveDialogFolders.size(), 1);
+    EXPECT_EQ(saveDialogFolders[0], QFileInfo(capture).absolutePath());
+    QFile written(savePath);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().endsWith("\r\n"));
+    EXPECT_EQ(Text("Text4"), savePath + " has been written");
+  }
+  EXPECT_EQ(QString::fromStdString(window->exports().CsvPath()),
+            captures.filePath("elsewhere/chosen.csv"));
 }
 
 TEST_F(ExportCommandTest, AReadOnlyFolderIsReported) {
