@@ -150,12 +150,17 @@ struct SignalCase {
 
 class SignalTest : public CliTest, public ::testing::WithParamInterface<SignalCase> {};
 
+// The dump of enough frames to standard output that it outgrows a pipe and the decoder blocks
+// writing it, after the options given.
+std::vector<std::string> DumpingManyFrames(std::vector<std::string> arguments) {
+  arguments.insert(arguments.end(), {"--max-records", "0", "--dump", "-"});
+  for (int copy = 0; copy < 20; ++copy) arguments.push_back(QUORVANE_SAMPLE_CAPTURE);
+  return arguments;
+}
+
 TEST_P(SignalTest, RemovesTemporaryFilesAndExitsWithTheSignalsStatus) {
   const std::string capture = WriteCapture("pass.kss", OnePassCapture());
-  std::vector<std::string> arguments = {"--max-records",   "0",      "--csv",
-                                        PathOf("out.csv"), "--dump", "-"};
-  // Enough frames that the dump outgrows the pipe and the decoder blocks writing it.
-  for (int copy = 0; copy < 20; ++copy) arguments.push_back(QUORVANE_SAMPLE_CAPTURE);
+  const std::vector<std::string> arguments = DumpingManyFrames({"--csv", PathOf("out.csv")});
   ProcessSetup setup;
   setup.stdoutToPipe = true;
   DecoderProcess process(arguments, setup);
@@ -229,11 +234,9 @@ TEST_F(CliTest, CaptureNamedDashIsStandardInput) {
 // `quorvane-decode --csv - pass.kss | head`: the reader leaving early is an ordinary end for a
 // filter; there is nothing to report when no file had to be removed.
 TEST_F(CliTest, ReaderOfStandardOutputLeavingEndsTheRunSilently) {
-  std::vector<std::string> arguments = {"--max-records", "0", "--dump", "-"};
-  for (int copy = 0; copy < 20; ++copy) arguments.push_back(QUORVANE_SAMPLE_CAPTURE);
   ProcessSetup setup;
   setup.stdoutToPipe = true;
-  DecoderProcess process(arguments, setup);
+  DecoderProcess process(DumpingManyFrames({}), setup);
   char first = 0;
   ASSERT_EQ(::read(process.stdoutPipe(), &first, 1), 1) << "the dump never started";
   process.CloseStdoutPipe();
