@@ -179,11 +179,13 @@ class LiveDecodeRun {
   }
 
   bool FinishOutputs() {
+    // One second for every output together: the run ends in time however many readers stall.
+    const auto drainUntil = SteadyClock::now() + std::chrono::seconds(1);
     bool written = true;
     for (auto [output, path] :
          {std::pair{&dump_, &options_.dumpPath}, {&csv_, &options_.csvPath}}) {
       if (!output->IsOpen()) continue;
-      const WriteResult result = output->Finish();
+      const WriteResult result = output->Finish(drainUntil);
       if (!result.ok) Message("Cannot write \"" + *path + "\": " + result.reason + ".");
       written &= result.ok;
     }

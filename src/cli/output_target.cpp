@@ -121,10 +121,14 @@ void StreamedOutput::Flush() {
 }
 
 WriteResult StreamedOutput::Finish() {
+  return Finish(std::chrono::steady_clock::now() + kDrainTime);
+}
+
+WriteResult StreamedOutput::Finish(std::chrono::steady_clock::time_point drainUntil) {
   if (!IsOpen()) return Failure(EBADF);
   FlushBuffer();
   if (queued_) {
-    const auto outcome = queued_->Finish(std::chrono::steady_clock::now() + kDrainTime);
+    const auto outcome = queued_->Finish(drainUntil);
     queued_.reset();
     return QueuedOutcome(outcome);
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ class StreamedOutput {
   // while they grow (a live reception flushes after every frame).
   void Flush();
   WriteResult Finish();
+  // The same, with a reader that does not keep up given until `drainUntil` (outputs that end
+  // together share one deadline, so a run still ends within a second whatever they do).
+  WriteResult Finish(std::chrono::steady_clock::time_point drainUntil);
 
  private:
   void FlushBuffer();
