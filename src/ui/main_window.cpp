@@ -172,12 +172,11 @@ void MainWindow::AddOperatorAids() {
   new ChartZoom(chart);
   new ChartHover(chart, decimalMark_);
   // Save dialogs start beside the capture, where the window's other files go.
-  new ChartExport(chart, seams_.chooseSavePath ? seams_.chooseSavePath : ChooseSavePathInDialog,
-                  seams_.showMessage, [this] {
-                    const std::string& capture = batch_->InputPath();
-                    if (capture.empty()) return QString();
-                    return QFileInfo(QFile::decodeName(capture.c_str())).absolutePath();
-                  });
+  new ChartExport(chart, SaveDialogOf(seams_), seams_.showMessage, [this] {
+    const std::string& capture = batch_->InputPath();
+    if (capture.empty()) return QString();
+    return QFileInfo(QFile::decodeName(capture.c_str())).absolutePath();
+  });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -37,8 +37,7 @@ std::string ExportCommands::Export(const char* extension, const std::string& byt
 }
 
 std::string ExportCommands::ChooseOtherPlace(const char* extension, const std::string& refused) {
-  const SavePathFunction choose =
-      seams_.chooseSavePath ? seams_.chooseSavePath : ChooseSavePathInDialog;
+  const SavePathFunction choose = SaveDialogOf(seams_);
   const QString suffix = QString::fromLatin1(extension);
   const QString caption =
       suffix == "csv" ? QStringLiteral("Write CSV File") : QStringLiteral("Write TLM File");

@@ -18,6 +18,10 @@ WindowSeams ProgramSeams() {
   return seams;
 }
 
+SavePathFunction SaveDialogOf(const WindowSeams& seams) {
+  return seams.chooseSavePath ? seams.chooseSavePath : ChooseSavePathInDialog;
+}
+
 char DecimalMarkOf(const WindowSeams& seams) {
   if (seams.decimalMark != 0) return seams.decimalMark;
   // A default QLocale is the user's locale unless the program chose another.

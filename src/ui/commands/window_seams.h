@@ -41,5 +41,7 @@ WindowSeams ProgramSeams();
 
 // The decimal mark the seams ask for, or the user's locale's.
 char DecimalMarkOf(const WindowSeams& seams);
+// The save dialog the seams name, or the platform's.
+SavePathFunction SaveDialogOf(const WindowSeams& seams);
 
 }  // namespace quorvane::ui
