@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 namespace quorvane::ui {
 namespace {
@@ -47,21 +48,51 @@ void BarLayer::paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget
   const QPointF unit = chart_.mapToPosition(QPointF(1, 1), &reference_);
   const qreal xScale = unit.x() - origin.x();
   const qreal yScale = unit.y() - origin.y();
+  const int seriesCount = static_cast<int>(series_.size());
+  const qreal width = BarWidthInRows(seriesCount);
+
+  // Every edge is put on a pixel of the device (the screen, a picture, a scaled print) once,
+  // so neighbours share their edge. A space between rows narrower than a device pixel would
+  // round to a stripe here and none there, so such rows are drawn touching.
+  const QTransform toDevice = painter->deviceTransform();
+  const qreal pixelX = 1 / std::abs(toDevice.m11());
+  const qreal pixelY = 1 / std::abs(toDevice.m22());
+  auto snapX = [&](qreal x) {
+    return (std::round(toDevice.m11() * x + toDevice.dx()) - toDevice.dx()) / toDevice.m11();
+  };
+  auto snapY = [&](qreal y) {
+    return (std::round(toDevice.m22() * y + toDevice.dy()) - toDevice.dy()) / toDevice.m22();
+  };
+  const bool rowsTouch = (1 - kRowBarWidth) * std::abs(xScale) < pixelX;
+  auto columnX = [&](qreal rows) { return snapX(origin.x() + rows * xScale); };
+  auto left = [&](std::size_t row, int column) {
+    return columnX(static_cast<qreal>(row) - kRowBarWidth / 2 + column * width);
+  };
+  const qreal outline = std::max<qreal>(1, std::round(penWidth_));
 
   painter->save();
   painter->setClipRect(plotArea_);
   painter->setRenderHint(QPainter::Antialiasing, false);
-  const qreal width = BarWidthInRows(static_cast<int>(series_.size()));
-  for (std::size_t column = 0; column < series_.size(); ++column) {
-    const Series& bars = series_[column];
-    painter->setBrush(bars.fill);
-    painter->setPen(QPen(bars.fill.darker(130), penWidth_));
-    const qreal offset = -kRowBarWidth / 2 + static_cast<qreal>(column) * width;
+  for (int column = 0; column < seriesCount; ++column) {
+    const Series& bars = series_[static_cast<std::size_t>(column)];
+    const QColor border = bars.fill.darker(130);
+    const bool lastInRow = column + 1 == seriesCount;
     for (std::size_t row = 0; row < bars.values.size(); ++row) {
-      const qreal left = origin.x() + (static_cast<qreal>(row) + offset) * xScale;
-      const qreal top = origin.y() + bars.values[row] * yScale;
-      painter->drawRect(
-          QRectF(QPointF(left, top), QPointF(left + width * xScale, origin.y())).normalized());
+      const qreal right = !lastInRow  ? left(row, column + 1)
+                          : rowsTouch ? left(row + 1, 0)
+                                      : columnX(static_cast<qreal>(row) + kRowBarWidth / 2);
+      const QRectF bar = QRectF(QPointF(left(row, column), snapY(origin.y())),
+                                QPointF(right, snapY(origin.y() + bars.values[row] * yScale)))
+                             .normalized();
+      if (bar.width() < pixelX / 2 || bar.height() < pixelY / 2) continue;
+      painter->fillRect(bar, bars.fill);
+      // The border lies inside the bar, so it never closes the space to the next one.
+      const qreal side = std::min(outline * pixelX, bar.width());
+      const qreal cap = std::min(outline * pixelY, bar.height());
+      painter->fillRect(QRectF(bar.left(), bar.top(), side, bar.height()), border);
+      painter->fillRect(QRectF(bar.right() - side, bar.top(), side, bar.height()), border);
+      painter->fillRect(QRectF(bar.left(), bar.top(), bar.width(), cap), border);
+      painter->fillRect(QRectF(bar.left(), bar.bottom() - cap, bar.width(), cap), border);
     }
   }
   painter->restore();
