@@ -6,10 +6,15 @@
 #include <filesystem>
 
 #include "cli/program_message.h"
+#include "formats/config_file.h"
+#include "formats/config_places.h"
 
 namespace quorvane::cli {
 
 std::string DefaultStationName() {
+  const ConfigSettings config =
+      ReadConfigFile(ChooseConfigFile(RunningProgramConfigPlaces(), "conf.ini"));
+  if (config.station && !config.station->empty()) return *config.station;
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0') return "unknown";
   return host;

@@ -41,7 +41,8 @@ class ArchiveFeed {
   std::unique_ptr<ArchiveIntake> intake_;
 };
 
-// The station's name when none is given: the host name.
+// The station's name when none is given: STATION in conf.ini (found as the window finds it), else
+// the host name.
 std::string DefaultStationName();
 
 }  // namespace quorvane::cli

@@ -1,5 +1,7 @@
 #include "ui/about_command.h"
 
+#include <QWidget>
+
 #include "ui/about_window.h"
 #include "ui/widgets/screen_placement.h"
 
@@ -15,7 +17,13 @@ void AboutCommand::MnuInfo_Click() {
   const bool opening = info_ == nullptr;
   if (opening) info_ = new AboutWindow;
   info_->show();
-  if (opening) CentreOnScreen(*info_);
+  if (opening) {
+    if (const auto* owner = qobject_cast<const QWidget*>(parent())) {
+      CentreOver(*info_, *owner);
+    } else {
+      CentreOnScreen(*info_);
+    }
+  }
   info_->raise();
   info_->activateWindow();
 }

@@ -143,7 +143,7 @@ void MainWindow::AddViewsAndCommands() {
   const ScreenshotSettings shots = ReadScreenshotSettings(seams_);
   screenshot_ =
       new ScreenshotCommand(*batch_, *statusLine, seams_, *client_, *Picture2, *chartFrame_.Check1,
-                            *status_.Command1, shots.imagePath, this);
+                            *status_.Command1, shots, this);
   if (shots.showButton) status_.Command1->setVisible(*shots.showButton);
   Picture2->setVisible(false);
   about_ = new AboutCommand(this);

@@ -66,6 +66,26 @@ TEST_P(CliArchiveTest, AddingTwiceAddsNothingTheSecondTimeAndSaysSo) {
             "records, stations: JO62\n");
 }
 
+// Without --station the station comes from conf.ini, found where the window finds it (here the
+// user's configuration folder, as nothing lies beside the decoder), and only then from the host.
+TEST_P(CliArchiveTest, StationComesFromConfIniUnlessGiven) {
+  std::filesystem::create_directories(folder_ / "config" / "quorvane-decoder");
+  std::ofstream(folder_ / "config" / "quorvane-decoder" / "conf.ini")
+      << "STATION = EA4 rooftop\r\n";
+  const std::map<std::string, std::string> environment = {
+      {"XDG_CONFIG_HOME", (folder_ / "config").string()}};
+  const std::string first = Write("first.kss", TwoPassCapture(3, 0, false));
+  ASSERT_EQ(RunDecoder({"--archive", Name(), first}, environment).exitCode, 0);
+  const std::string second = Write("second.kss", TwoPassCapture(0, 2));
+  ASSERT_EQ(RunDecoder({"--archive", Name(), "--station", "JO62", second}, environment).exitCode,
+            0);
+
+  const CliRun passes = RunDecoder({"--archive", Name(), "--passes"});
+  ASSERT_EQ(passes.exitCode, 0) << passes.err;
+  EXPECT_NE(passes.out.find("records, stations: EA4 rooftop\n"), std::string::npos) << passes.out;
+  EXPECT_NE(passes.out.find("records, stations: JO62\n"), std::string::npos) << passes.out;
+}
+
 // A range read from the archive writes what the capture holding those frames writes.
 TEST_P(CliArchiveTest, RangeExportEqualsTheCaptureByteForByte) {
   const std::string whole = Write("pass.kss", TwoPassCapture(40, 20));

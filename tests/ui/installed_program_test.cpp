@@ -27,6 +27,19 @@ void WriteFile(const QString& path, const char* text) {
   file.write(text);
 }
 
+class ScreenshotWindowTest : public WindowTest {
+ protected:
+  // Opens a small capture and presses "S" with no converter on PATH.
+  void ScreenshotWithoutConverter() {
+    QTemporaryDir noTools;
+    const QByteArray originalPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(noTools.path()));
+    OpenThroughDialog({WriteCapture(captures, "orbit12.kss", SmallCapture(2, 2))});
+    Find<QPushButton>("Command1")->click();
+    qputenv("PATH", originalPath);
+  }
+};
+
 struct InstalledCase {
   const char* name;
   bool readOnlyProgramFolder;
@@ -36,7 +49,7 @@ struct InstalledCase {
   bool buttonShown;
 };
 
-class InstalledProgramTest : public WindowTest,
+class InstalledProgramTest : public ScreenshotWindowTest,
                              public ::testing::WithParamInterface<InstalledCase> {
  protected:
   void SetUp() override {
@@ -94,12 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
 class ReadOnlyProgramScreenshotTest : public InstalledProgramTest {};
 
 TEST_P(ReadOnlyProgramScreenshotTest, BitmapLandsInThePicturesFolder) {
-  QTemporaryDir noTools;
-  const QByteArray originalPath = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(noTools.path()));
-  OpenThroughDialog({WriteCapture(captures, "orbit12.kss", SmallCapture(2, 2))});
-  Find<QPushButton>("Command1")->click();
-  qputenv("PATH", originalPath);
+  ScreenshotWithoutConverter();
 
   EXPECT_TRUE(QFile::exists(pictures.filePath("orbit12.bmp")));
   EXPECT_FALSE(QFile::exists(ProgramFile("orbit12.bmp")));
@@ -109,6 +117,50 @@ TEST_P(ReadOnlyProgramScreenshotTest, BitmapLandsInThePicturesFolder) {
 INSTANTIATE_TEST_SUITE_P(Installed, ReadOnlyProgramScreenshotTest,
                          ::testing::Values(InstalledCase{"NothingConfigured", true, nullptr,
                                                          nullptr, "PICTURES/", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new user has no pictures folder yet; the first screenshot makes it. A program in a system
+// folder never writes there, even for root, and reads conf.ini from the user's folder only.
+struct NewUserCase {
+  const char* name;
+  const char* runFrom;  // nullptr: a read-only folder of its own
+};
+
+class NewUserScreenshotTest : public ScreenshotWindowTest,
+                              public ::testing::WithParamInterface<NewUserCase> {
+ protected:
+  void SetUp() override {
+    if (GetParam().runFrom) {
+      runFrom = GetParam().runFrom;
+    } else {
+      QFile::setPermissions(programDirectory.path(), kReadOnlyFolder);
+    }
+    userFolders = {config.path(), home.filePath("Pictures"), [](const QString& directory) {
+                     return QFileInfo(directory).permissions().testFlag(QFile::WriteOwner);
+                   }};
+    CreateWindow();
+  }
+  void TearDown() override { QFile::setPermissions(programDirectory.path(), kWritableFolder); }
+  QTemporaryDir config;
+  QTemporaryDir home;
+};
+
+TEST_P(NewUserScreenshotTest, PicturesFolderIsMadeAndTheProgramsFolderLeftAlone) {
+  ASSERT_FALSE(QFileInfo::exists(home.filePath("Pictures")));
+  EXPECT_EQ(window->screenshot().ImagePath(),
+            QFile::encodeName(home.filePath("Pictures") + "/").toStdString());
+  ScreenshotWithoutConverter();
+
+  EXPECT_TRUE(QFileInfo::exists(home.filePath("Pictures/orbit12.bmp")));
+  EXPECT_TRUE(QFileInfo::exists(home.filePath("Pictures/orbit12.png")));
+  const QString programFolder = GetParam().runFrom ? runFrom : programDirectory.path();
+  EXPECT_FALSE(QFileInfo::exists(QDir(programFolder).filePath("orbit12.bmp")));
+  EXPECT_EQ(messages, QStringList{"nconvert.exe not found"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, NewUserScreenshotTest,
+                         ::testing::Values(NewUserCase{"ReadOnlyFolderOfItsOwn", nullptr},
+                                           NewUserCase{"InstalledInUsrBin", "/usr/bin"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The folders the running program uses, taken from the environment as QStandardPaths does.

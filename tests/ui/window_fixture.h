@@ -44,7 +44,7 @@ class WindowTest : public ::testing::Test {
     window.reset();
     dialog = std::make_shared<ScriptedFileDialog>();
     ui::WindowSeams seams;
-    seams.programDirectory = programDirectory.path();
+    seams.programDirectory = runFrom.isEmpty() ? programDirectory.path() : runFrom;
     seams.showMessage = [this](QWidget*, const ui::MessageBoxRequest& request) {
       messages.append(request.text);
       requests.push_back(request);
@@ -99,6 +99,7 @@ class WindowTest : public ::testing::Test {
   std::vector<ui::MessageBoxRequest> requests;
   char decimalMark = '.';
   ui::UserFolders userFolders;    // empty: the program's folder only
+  QString runFrom;                // the program's folder when not programDirectory
   QString savePath;               // the save dialog's answer; empty is a cancel
   QStringList saveDialogFolders;  // the folder each save dialog started in
   std::chrono::milliseconds loadProgressDelay = ui::kLoadProgressDelay;

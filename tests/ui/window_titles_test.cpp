@@ -69,13 +69,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"NoneOfItsOwn", "", "Quorvane Telemetry Decoder"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WindowTest, AboutWindowIsCentredOnTheScreen) {
+TEST_F(WindowTest, AboutWindowOpensOverTheMainWindow) {
+  // Away from the screen's middle, so the two placements differ.
+  window->move(0, 0);
   Trigger("MnuInfo");
   ui::AboutWindow* about = window->aboutWindow();
   ASSERT_NE(about, nullptr);
-  const QPoint screenCentre = about->screen()->availableGeometry().center();
-  const QPoint centre = about->frameGeometry().center();
-  EXPECT_LE((centre - screenCentre).manhattanLength(), 2);
+  EXPECT_NEAR(about->frameGeometry().center().x(), window->frameGeometry().center().x(), 1);
+  const QRect screen = window->screen()->availableGeometry();
+  EXPECT_TRUE(screen.contains(about->frameGeometry().topLeft()));
   // Away from the corner where it opened before.
   EXPECT_NE(about->geometry().topLeft(), QPoint(0, 0));
   about->close();

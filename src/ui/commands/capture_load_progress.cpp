@@ -1,7 +1,9 @@
 #include "ui/commands/capture_load_progress.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QProgressDialog>
 
 namespace quorvane::ui {
@@ -9,6 +11,17 @@ namespace {
 
 // The bar counts in thousandths: file sizes do not fit its int range.
 constexpr int kProgressSteps = 1000;
+constexpr double kTitleFontScale = 1.5;
+constexpr int kTitleBarDecorations = 160;  // icon, three buttons and margins
+
+int TitleBarWidth(const QString& title) {
+  // Title bars use the desktop's font, often bold and larger than the window's, and carry the
+  // icon and up to three buttons; a dialog narrower than that shows its title cut short.
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * kTitleFontScale);
+  return QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarDecorations;
+}
 
 QString Megabytes(std::uint64_t bytes) {
   return QString::number(static_cast<double>(bytes) / 1e6, 'f', 1);
@@ -30,6 +43,7 @@ bool CaptureLoadProgress::Report(const QString& path, std::uint64_t bytesRead,
     dialog_ = new QProgressDialog(&window_);
     dialog_->setObjectName("LoadProgress");
     dialog_->setWindowTitle(QStringLiteral("Open KISS File"));
+    dialog_->setMinimumWidth(TitleBarWidth(dialog_->windowTitle()));
     dialog_->setWindowModality(Qt::WindowModal);
     dialog_->setAutoClose(false);
     dialog_->setAutoReset(false);

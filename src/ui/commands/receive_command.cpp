@@ -37,8 +37,8 @@ bool ReceiveCommand::Receiving() const { return live_ != nullptr && live_->Activ
 
 void ReceiveCommand::ReceiveFromTnc_Click() {
   if (Receiving()) return;
-  const ConfigSettings config = ReadConfigFile(
-      QFile::encodeName(seams_.programDirectory + QStringLiteral("/conf.ini")).toStdString());
+  const ConfigSettings config =
+      ReadConfigFile(ChooseConfigFile(WindowConfigPlaces(seams_), "conf.ini"));
   const auto remembered = OpenWindowSettings(seams_.settingsFile);
   if (!seams_.receiveDialog) seams_.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
   const auto chosen = seams_.receiveDialog->ChooseReceiveSettings(

@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include "formats/config_file.h"
+#include "formats/config_places.h"
 #include "formats/export_paths.h"
 #include "ui/batch/batch_model.h"
 #include "ui/commands/output_file.h"
@@ -49,25 +50,29 @@ QByteArray PngWithGreyTransparent(const QPixmap& picture) {
 }  // namespace
 
 ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams) {
-  const QString directoryPrefix = seams.programDirectory + QDir::separator();
+  const ConfigPlaces places = WindowConfigPlaces(seams);
   const UserFolders& user = seams.userFolders;
-  const bool programFolderWritable = !user.isWritable || user.isWritable(seams.programDirectory);
+  const bool programFolderUsable = !places.programFolder.empty() &&
+                                   (!user.isWritable || user.isWritable(seams.programDirectory));
+  const QString pictures = user.pictures.isEmpty() ? QDir::homePath() : user.pictures;
   ScreenshotSettings result;
   result.imagePath =
-      DefaultImagePath(QFile::encodeName(directoryPrefix).toStdString(), programFolderWritable,
-                       QFile::encodeName(user.pictures).toStdString());
+      DefaultImagePath(QFile::encodeName(seams.programDirectory + QDir::separator()).toStdString(),
+                       programFolderUsable, QFile::encodeName(pictures).toStdString());
+  if (!programFolderUsable) result.folderToCreate = QFile::encodeName(pictures).toStdString();
   // Whatever conf.ini lacks or cannot say leaves the default.
-  const ConfigSettings settings =
-      ReadConfigFile(ChooseConfigFile(QFile::encodeName(directoryPrefix + "conf.ini").toStdString(),
-                                      QFile::encodeName(user.config).toStdString()));
-  if (settings.imagePath) result.imagePath = *settings.imagePath;
+  const ConfigSettings settings = ReadConfigFile(ChooseConfigFile(places, "conf.ini"));
+  if (settings.imagePath) {
+    result.imagePath = *settings.imagePath;
+    result.folderToCreate.clear();
+  }
   result.showButton = settings.showScreenshotButton;
   return result;
 }
 
 ScreenshotCommand::ScreenshotCommand(BatchModel& batch, StatusLine& status,
                                      const WindowSeams& seams, QWidget& clientArea, QLabel& canvas,
-                                     QWidget& barsBox, QWidget& button, std::string imagePath,
+                                     QWidget& barsBox, QWidget& button, ScreenshotSettings settings,
                                      QObject* parent)
     : QObject(parent),
       batch_(batch),
@@ -77,7 +82,8 @@ ScreenshotCommand::ScreenshotCommand(BatchModel& batch, StatusLine& status,
       canvas_(canvas),
       barsBox_(barsBox),
       button_(button),
-      imagePath_(std::move(imagePath)) {}
+      imagePath_(std::move(settings.imagePath)),
+      folderToCreate_(std::move(settings.folderToCreate)) {}
 
 void ScreenshotCommand::Command1_Click() {
   if (batch_.InputPath().empty()) {
@@ -94,6 +100,10 @@ void ScreenshotCommand::Command1_Click() {
   button_.show();
 
   const std::string bitmapPath = BitmapPath(imagePath_, batch_.InputPath());
+  if (!folderToCreate_.empty() && imagePath_.starts_with(folderToCreate_)) {
+    // A failure shows as the write's own error message below.
+    QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(folderToCreate_)));
+  }
   QByteArray bitmap;
   QBuffer buffer(&bitmap);
   buffer.open(QIODevice::WriteOnly);

@@ -20,9 +20,13 @@ struct WindowSeams;
 struct ScreenshotSettings {
   std::string imagePath;
   std::optional<bool> showButton;
+  // The user's pictures folder when it is the default: made on the first screenshot if a new
+  // user has none yet.
+  std::string folderToCreate;
 };
-// The program's folder, or the user's pictures folder when the program's folder cannot be
-// written, unless conf.ini names another; conf.ini is optional and read once.
+// The program's folder, or the user's pictures folder (the home folder when there is none) when
+// the program's folder cannot be written or is a system folder, unless conf.ini names another;
+// conf.ini is optional and read once.
 ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams);
 
 // The screenshot button: a bitmap of the client area without the button and the "B" box, named
@@ -33,7 +37,7 @@ class ScreenshotCommand : public QObject {
  public:
   ScreenshotCommand(BatchModel& batch, StatusLine& status, const WindowSeams& seams,
                     QWidget& clientArea, QLabel& canvas, QWidget& barsBox, QWidget& button,
-                    std::string imagePath, QObject* parent);
+                    ScreenshotSettings settings, QObject* parent);
 
   void Command1_Click();
   const std::string& ImagePath() const { return imagePath_; }
@@ -51,6 +55,7 @@ class ScreenshotCommand : public QObject {
   QWidget& barsBox_;
   QWidget& button_;
   std::string imagePath_;
+  std::string folderToCreate_;
 };
 
 }  // namespace quorvane::ui

@@ -1,6 +1,7 @@
 #include "ui/commands/window_seams.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLocale>
 
 #include "ui/commands/capture_file_dialog.h"
@@ -16,6 +17,11 @@ WindowSeams ProgramSeams() {
   seams.userFolders = StandardUserFolders();
   seams.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
   return seams;
+}
+
+ConfigPlaces WindowConfigPlaces(const WindowSeams& seams) {
+  return ConfigPlacesFor(QFile::encodeName(seams.programDirectory).toStdString(),
+                         QFile::encodeName(seams.userFolders.config).toStdString());
 }
 
 SavePathFunction SaveDialogOf(const WindowSeams& seams) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 
+#include "formats/config_places.h"
 #include "ui/chart/chart_export.h"
 #include "ui/commands/capture_load_progress.h"
 #include "ui/commands/user_folders.h"
@@ -38,6 +39,10 @@ struct WindowSeams {
 // Seams of the running program: the executable's directory, real message boxes, the
 // platform's file dialog, the user's standard folders.
 WindowSeams ProgramSeams();
+
+// Where the window looks for conf.ini and limits.conf: beside the program unless it is installed
+// in a system folder, then in the user's configuration folder.
+ConfigPlaces WindowConfigPlaces(const WindowSeams& seams);
 
 // The decimal mark the seams ask for, or the user's locale's.
 char DecimalMarkOf(const WindowSeams& seams);

@@ -3,7 +3,9 @@
 // and exports that would replace a capture.
 #include <unistd.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -62,12 +64,14 @@ TEST_F(CaptureLoadTest, LongLoadShowsProgressAndCancelKeepsWhatWasLoaded) {
   CreateWindow();
 
   QString progressLabel;
+  int dialogWidth = 0;
   bool wasModal = false;
   QTimer canceller;
   QObject::connect(&canceller, &QTimer::timeout, [&] {
     auto* dialog = window->findChild<QProgressDialog*>("LoadProgress");
     if (dialog == nullptr || !dialog->isVisible()) return;
     progressLabel = dialog->labelText();
+    dialogWidth = dialog->width();
     wasModal = dialog->windowModality() == Qt::WindowModal;
     for (QPushButton* button : dialog->findChildren<QPushButton*>()) button->click();
     canceller.stop();
@@ -79,6 +83,11 @@ TEST_F(CaptureLoadTest, LongLoadShowsProgressAndCancelKeepsWhatWasLoaded) {
   EXPECT_TRUE(progressLabel.contains(QRegularExpression(" of \\d+\\.\\d MB$")))
       << progressLabel.toStdString();
   EXPECT_TRUE(wasModal);
+  // Wide enough for its title in a bold title-bar font half as large again, with its buttons.
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);
+  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.5);
+  EXPECT_GE(dialogWidth, QFontMetrics(titleFont).horizontalAdvance("Open KISS File") + 3 * 32);
   // The batch ends at the cancelled file, quietly, with what it had loaded.
   EXPECT_TRUE(messages.isEmpty());
   EXPECT_EQ(ShortCount(), 5);
