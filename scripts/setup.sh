@@ -2,11 +2,11 @@
 # ("test": that and the tools of the tests and the package checks, plus the German locale that
 # the decimal-comma tests use); installs whatever of it is missing.
 run_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-charts-dev qt6-svg-dev
-  libgl-dev libqt6opengl6-dev librsvg2-bin fonts-dejavu-core libsqlite3-dev libpq-dev)
+  libgl-dev libqt6opengl6-dev libxcb1-dev librsvg2-bin fonts-dejavu-core libsqlite3-dev libpq-dev)
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
   locales time desktop-file-utils lintian libxml2-utils xdg-utils libfile-mimeinfo-perl
   shared-mime-info groff man-db bash-completion file socat direwolf
-  postgresql postgresql-common sqlite3)
+  postgresql postgresql-common sqlite3 x11-utils)
 packages=("${run_packages[@]}")
 setup_mode=${1:-test}
 if [ "$setup_mode" = test ]; then packages+=("${test_packages[@]}"); fi

@@ -5,6 +5,7 @@
 #include <QLabel>
 
 #include "ui/satellite_picture.h"
+#include "ui/widgets/fixed_frame.h"
 #include "ui/widgets/twips.h"
 #include "ui/widgets/window_style.h"
 #include "version/quorvane_version.h"
@@ -62,6 +63,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QWidget(parent) {
   setFont(WindowFont());
   setFixedSize(ToPixels(kClientArea).size());
   SetBackground(this, kWhite);
+  KeepFrameFixed(*this);
 
   QLabel* title = MakeWhiteLabel(this, "Label1", kTitleBox);
   QFont titleFont = WindowFont();

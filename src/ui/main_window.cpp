@@ -26,6 +26,7 @@
 #include "ui/views/record_view.h"
 #include "ui/views/status_line.h"
 #include "ui/widgets/application_identity.h"
+#include "ui/widgets/fixed_frame.h"
 #include "ui/widgets/layout_tables.h"
 #include "ui/widgets/screen_placement.h"
 #include "ui/widgets/tab_area.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
   layout()->setSizeConstraint(QLayout::SetFixedSize);
   adjustSize();
   CentreOnScreen(*this);
+  KeepFrameFixed(*this);
 }
 
 MainWindow::~MainWindow() {
@@ -141,9 +143,8 @@ void MainWindow::AddViewsAndCommands() {
                                 {ReceiveFromTnc, StopReceiving, MenuFileOpen}, this);
   exports_ = new ExportCommands(*batch_, *statusLine, seams_, *this, decimalMark_, this);
   const ScreenshotSettings shots = ReadScreenshotSettings(seams_);
-  screenshot_ =
-      new ScreenshotCommand(*batch_, *statusLine, seams_, *client_, *Picture2, *chartFrame_.Check1,
-                            *status_.Command1, shots, this);
+  screenshot_ = new ScreenshotCommand(*batch_, *statusLine, seams_, *client_, *Picture2,
+                                      *chartFrame_.Check1, *status_.Command1, shots, this);
   if (shots.showButton) status_.Command1->setVisible(*shots.showButton);
   Picture2->setVisible(false);
   about_ = new AboutCommand(this);
