@@ -58,9 +58,7 @@ class ArchiveFeed {
   void Close();
 
   long long Added() const { return intake_ ? intake_->Added() : closedAdded_; }
-  long long AlreadyThere() const {
-    return intake_ ? intake_->AlreadyThere() : closedAlreadyThere_;
-  }
+  long long AlreadyThere() const { return intake_ ? intake_->AlreadyThere() : closedAlreadyThere_; }
   // "1200 frames archived, 0 already there"
   std::string CountsText() const;
   // Why the archive cannot be opened or written, naming it; empty while nothing failed.

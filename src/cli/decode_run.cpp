@@ -59,7 +59,7 @@ class DecodeRun {
     if (!options_.quiet) std::fputs(summary_.Line().c_str(), messages_);
     const bool framesRead = summary_.EveryFileGaveFrames();
     return allLoaded && archived && allWritten && positionExists && framesRead ? kExitLoaded
-                                                                                : kExitIncomplete;
+                                                                               : kExitIncomplete;
   }
 
  private:

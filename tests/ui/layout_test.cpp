@@ -277,6 +277,8 @@ TEST_F(WindowTest, MenusHoldTheirCommands) {
   EXPECT_EQ(Find<QAction>("MenuFileExit")->text(), "Exit");
   EXPECT_EQ(Find<QAction>("WriteCSVFile")->text(), "Write CSV File");
   EXPECT_EQ(Find<QAction>("WriteTLMFile")->text(), "Write TLM File");
+  EXPECT_EQ(Find<QAction>("AddToMissionArchive")->text(), "Add to mission archive");
+  EXPECT_EQ(Find<QAction>("ShowMissionWindow")->text(), "Mission window");
   EXPECT_EQ(Find<QAction>("MnuInfo")->menu(), nullptr);
 }
 

@@ -18,6 +18,7 @@
 #include "ui/batch/batch_model.h"
 #include "ui/commands/capture_load_progress.h"
 #include "ui/commands/window_seams.h"
+#include "ui/commands/window_settings.h"
 #include "ui/mission/mission_archive.h"
 #include "ui/mission/mission_window.h"
 #include "ui/mission/pass_listing.h"
@@ -29,6 +30,9 @@ namespace {
 
 // How often the status line shows an add's progress.
 constexpr std::chrono::milliseconds kAddProgressInterval{200};
+// While passes are received, an open pass list is read again at most this often: reading it
+// goes through every frame of the archive.
+constexpr std::chrono::milliseconds kLiveRefreshInterval{2000};
 // Frames loaded from the archive between two looks at the progress dialog.
 constexpr long long kFramesPerProgressReport = 256;
 
@@ -101,8 +105,22 @@ MissionCommands::MissionCommands(BatchModel& batch, StatusLine& status, const Wi
   // Any other batch is not the archive's: adding it adds its captures.
   connect(&batch_, &BatchModel::batchReset, this, [this] { archiveBatchFrames_.reset(); });
   // Passes received live or added show in an open Mission window.
-  connect(&archive_, &MissionArchive::framesAdded, this, [this] {
+  liveRefreshTimer_.setSingleShot(true);
+  liveRefreshTimer_.setInterval(kLiveRefreshInterval);
+  connect(&liveRefreshTimer_, &QTimer::timeout, this, [this] {
+    if (!liveRefreshWaiting_) return;
+    liveRefreshWaiting_ = false;
     if (missionWindow_ && missionWindow_->isVisible()) RefreshPasses();
+    liveRefreshTimer_.start();
+  });
+  connect(&archive_, &MissionArchive::framesAdded, this, [this] {
+    if (!missionWindow_ || !missionWindow_->isVisible()) return;
+    if (liveRefreshTimer_.isActive()) {
+      liveRefreshWaiting_ = true;
+      return;
+    }
+    RefreshPasses();
+    liveRefreshTimer_.start();
   });
 }
 
@@ -114,16 +132,19 @@ void MissionCommands::AddToMissionArchive_Click() {
   if (adding_) return;
   if (receiving_ && receiving_()) {
     status_.Show(QStringLiteral("frames received live go into the mission archive as they arrive"));
+    emit addFinished();
     return;
   }
   // Frames loaded from the archive are there already: nothing is written.
   if (archiveBatchFrames_) {
     status_.ShowLocal8Bit(ArchiveCountsText(0, *archiveBatchFrames_));
+    emit addFinished();
     return;
   }
   const std::vector<std::string> captures = batch_.Captures();
   if (captures.empty()) {
     status_.ShowLocal8Bit("no input file");
+    emit addFinished();
     return;
   }
   std::uint64_t totalBytes = 0;
@@ -215,11 +236,14 @@ void MissionCommands::FinishAdd(const AddOutcome& outcome) {
 
 void MissionCommands::MissionWindow_Click() {
   if (!missionWindow_) {
-    missionWindow_ = new MissionWindow(seams_.settingsFile, &window_);
+    missionWindow_ = new MissionWindow(
+        [file = seams_.settingsFile] { return OpenWindowSettings(file); }, &window_);
     connect(missionWindow_, &MissionWindow::refreshWanted, this, &MissionCommands::RefreshPasses);
     connect(missionWindow_, &MissionWindow::loadWanted, this, &MissionCommands::LoadPasses);
   }
-  // Shown again, the list is read anew (showEvent asks for it).
+  // Shown again, the list is read anew (showEvent asks for it); asked for while it is open,
+  // too.
+  if (missionWindow_->isVisible()) RefreshPasses();
   missionWindow_->show();
   missionWindow_->raise();
   missionWindow_->activateWindow();
@@ -301,14 +325,14 @@ void MissionCommands::LoadOpenedPasses(const std::string& path,
   long long frames = 0;
   std::uint64_t bytesBefore = 0;
   for (const PassSummary& pass : passes) {
-    const LoadOutcome outcome = LoadArchiveRange(
-        batch_.state(), *opened.archive, {pass.start, pass.end}, shownName, batch_.Hooks(),
-        [&](std::uint64_t bytesRead) {
-          if (++frames % kFramesPerProgressReport != 0) return true;
-          // The block's dump lines are appended in one piece, as a capture's are.
-          batch_.FlushDump();
-          return progress.Report(name, bytesBefore + bytesRead, std::nullopt);
-        });
+    const LoadOutcome outcome =
+        LoadArchiveRange(batch_.state(), *opened.archive, {pass.start, pass.end}, shownName,
+                         batch_.Hooks(), [&](std::uint64_t bytesRead) {
+                           if (++frames % kFramesPerProgressReport != 0) return true;
+                           // The block's dump lines are appended in one piece, as a capture's are.
+                           batch_.FlushDump();
+                           return progress.Report(name, bytesBefore + bytesRead, std::nullopt);
+                         });
     bytesBefore += outcome.bytesRead;
     AddCounters(total.counters, outcome.counters);
     total.bytesRead = bytesBefore;

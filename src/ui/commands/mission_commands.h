@@ -36,9 +36,9 @@ class MissionCommands : public QObject {
   // `receiving` tells whether the batch on screen is being received (its frames go into the
   // archive as they arrive, and it must not be replaced). `addAction` is disabled while an add
   // runs.
-  MissionCommands(BatchModel& batch, StatusLine& status, const WindowSeams& seams,
-                  QWidget& window, MissionArchive& archive, std::function<bool()> receiving,
-                  QAction& addAction, QObject* parent);
+  MissionCommands(BatchModel& batch, StatusLine& status, const WindowSeams& seams, QWidget& window,
+                  MissionArchive& archive, std::function<bool()> receiving, QAction& addAction,
+                  QObject* parent);
   ~MissionCommands() override;
 
   void AddToMissionArchive_Click();
@@ -48,17 +48,14 @@ class MissionCommands : public QObject {
   // capture named after the first of them in the archive's folder. The archive is opened on
   // its worker first: the load starts once that is done (passesLoaded follows it).
   void LoadPasses(const std::vector<PassSummary>& passes);
-  bool Loading() const { return loading_; }
 
   // The Mission window once it has been opened; null before.
   MissionWindow* missionWindow() const;
-  // Whether an add runs on the archive's worker.
-  bool Adding() const { return adding_; }
 
  signals:
   // The pass list was read anew and shown (tests wait for it).
   void passesListed();
-  // An add finished and its result is on the status line.
+  // "Add to mission archive" is done (or had nothing to do): its result is on the status line.
   void addFinished();
   // Passes asked for were loaded, or could not be.
   void passesLoaded();
@@ -79,6 +76,9 @@ class MissionCommands : public QObject {
   QAction& addAction_;
   QPointer<MissionWindow> missionWindow_;
   QTimer addProgressTimer_;
+  // Live frames refresh an open pass list at most once per interval.
+  QTimer liveRefreshTimer_;
+  bool liveRefreshWaiting_ = false;
   bool adding_ = false;
   bool loading_ = false;
   // A pass list being read, and whether another was asked for meanwhile.

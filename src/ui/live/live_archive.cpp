@@ -35,8 +35,8 @@ LiveArchive::LiveArchive(MissionArchive& mission, std::string address, QObject* 
   shared_->path = mission.Path();
   shared_->station = mission.Station();
   shared_->address = std::move(address);
-  commitTimer_.setInterval(std::chrono::duration_cast<std::chrono::milliseconds>(
-      kLiveCommitInterval));
+  commitTimer_.setInterval(
+      std::chrono::duration_cast<std::chrono::milliseconds>(kLiveCommitInterval));
   connect(&commitTimer_, &QTimer::timeout, this, [this] { Flush(); });
   commitTimer_.start();
 }
@@ -104,8 +104,8 @@ void LiveArchive::Flush() {
     MissionArchive::Deliver(mission, [self, mission, added, problem] {
       if (self && !problem.empty() && !self->failed_) {
         self->failed_ = true;
-        emit self->problem(QString::fromLocal8Bit(problem.data(),
-                                                  static_cast<qsizetype>(problem.size())));
+        emit self->problem(
+            QString::fromLocal8Bit(problem.data(), static_cast<qsizetype>(problem.size())));
       }
       if (added > 0) mission->NoteFramesAdded();
     });

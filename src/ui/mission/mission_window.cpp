@@ -2,16 +2,15 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <set>
 
 #include "capture/reception_time.h"
-#include "ui/commands/window_settings.h"
 
 namespace quorvane::ui {
 namespace {
@@ -48,8 +47,9 @@ QString PassListingNote(const PassListing& listing) {
   return line;
 }
 
-MissionWindow::MissionWindow(QString settingsFile, QWidget* parent)
-    : QWidget(parent, Qt::Window), settingsFile_(std::move(settingsFile)) {
+MissionWindow::MissionWindow(std::function<std::unique_ptr<QSettings>()> openSettings,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), openSettings_(std::move(openSettings)) {
   setObjectName(QStringLiteral("MissionWindow"));
   setWindowTitle(QStringLiteral("Mission"));
 
@@ -95,7 +95,7 @@ MissionWindow::MissionWindow(QString settingsFile, QWidget* parent)
     if (index < passes_.size()) emit loadWanted({passes_[index]});
   });
 
-  const auto settings = OpenWindowSettings(settingsFile_);
+  const auto settings = openSettings_();
   const QSize remembered = settings->value(kSizeKey).toSize();
   resize(remembered.isValid() && !remembered.isEmpty() ? remembered : kFirstSize);
 }
@@ -175,7 +175,7 @@ void MissionWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void MissionWindow::RememberSize() const {
-  const auto settings = OpenWindowSettings(settingsFile_);
+  const auto settings = openSettings_();
   settings->setValue(kSizeKey, size());
 }
 

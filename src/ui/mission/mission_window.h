@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "archive/pass_list.h"
@@ -9,6 +11,7 @@
 
 class QLabel;
 class QPushButton;
+class QSettings;
 class QTreeWidget;
 class QVBoxLayout;
 
@@ -22,8 +25,9 @@ class MissionWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `settingsFile` as in WindowSeams (empty: the user's settings.ini).
-  MissionWindow(QString settingsFile, QWidget* parent = nullptr);
+  // `openSettings` opens the window's one settings file, where the size is kept.
+  MissionWindow(std::function<std::unique_ptr<QSettings>()> openSettings,
+                QWidget* parent = nullptr);
   ~MissionWindow() override;
 
   // Shows what was read of the archive; the passes chosen before stay chosen.
@@ -53,7 +57,7 @@ class MissionWindow : public QWidget {
   void RememberSize() const;
   void LoadChosen();
 
-  QString settingsFile_;
+  std::function<std::unique_ptr<QSettings>()> openSettings_;
   QTreeWidget* list_ = nullptr;
   QVBoxLayout* chartArea_ = nullptr;
   QLabel* note_ = nullptr;

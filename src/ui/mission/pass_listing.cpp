@@ -27,8 +27,8 @@ PassListing ListArchivePasses(const std::string& path) {
     return listing;
   }
   listing.note = opened.notice;
-  const ArchiveResult read = ListPasses(
-      *opened.archive, [&](const PassSummary& pass) { listing.passes.push_back(pass); });
+  const ArchiveResult read =
+      ListPasses(*opened.archive, [&](const PassSummary& pass) { listing.passes.push_back(pass); });
   if (!read.ok) {
     listing.passes.clear();
     listing.note = "Cannot read the archive \"" + path + "\": " + read.reason + ".";

@@ -2,6 +2,8 @@
 // "File" > "Add to mission archive" adds the batch on screen, and the Mission window lists the
 // archive's passes and loads them as a batch that gives what the original captures give. A real
 // SQLite archive under a scratch XDG_DATA_HOME, a real TNC on the loopback interface.
+#include "ui/mission/mission_archive.h"
+
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -11,11 +13,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTest>
 #include <QTreeWidget>
 #include <atomic>
 #include <functional>
@@ -30,12 +30,13 @@
 #include "ui/capture_fixtures.h"
 #include "ui/commands/mission_commands.h"
 #include "ui/live/receive_dialog.h"
-#include "ui/mission/mission_archive.h"
 #include "ui/mission/mission_window.h"
 #include "ui/window_fixture.h"
 
 // QStrings in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}
 
 namespace quorvane::testing {
 namespace {
@@ -58,8 +59,8 @@ QByteArray ReadAll(const QString& path) {
 
 class ScriptedReceiveDialog : public ui::ReceiveSettingsChooser {
  public:
-  std::optional<ui::ReceiveSettings> ChooseReceiveSettings(
-      QWidget*, const ui::ReceiveSettings&) override {
+  std::optional<ui::ReceiveSettings> ChooseReceiveSettings(QWidget*,
+                                                           const ui::ReceiveSettings&) override {
     return answer;
   }
   std::optional<ui::ReceiveSettings> answer;
@@ -112,10 +113,18 @@ class MissionArchiveTest : public WindowTest {
     conf.write(text);
   }
 
+  // Runs `act` and waits for `signal` of the mission commands.
+  template <typename Signal>
+  void AndWaitFor(Signal signal, const std::function<void()>& act) {
+    int emitted = 0;
+    const auto connection = QObject::connect(&Mission(), signal, [&emitted] { ++emitted; });
+    act();
+    EXPECT_TRUE(WaitFor([&] { return emitted > 0; }));
+    QObject::disconnect(connection);
+  }
   // "Add to mission archive", waited for.
   void AddToArchive() {
-    Trigger("AddToMissionArchive");
-    ASSERT_TRUE(WaitFor([&] { return !Mission().Adding(); }));
+    AndWaitFor(&ui::MissionCommands::addFinished, [&] { Trigger("AddToMissionArchive"); });
   }
 
   // Runs `read` on the window's archive worker, as the window's own readers run, and waits for
@@ -147,8 +156,7 @@ class MissionArchiveTest : public WindowTest {
   void LoadChosenPasses() {
     auto* load = window->findChild<QPushButton*>("LoadPasses");
     ASSERT_TRUE(load->isEnabled());
-    load->click();
-    ASSERT_TRUE(WaitFor([&] { return !Mission().Loading(); }));
+    AndWaitFor(&ui::MissionCommands::passesLoaded, [&] { load->click(); });
   }
   long long ArchivedFrames() {
     long long frames = 0;
@@ -158,12 +166,7 @@ class MissionArchiveTest : public WindowTest {
 
   // Opens the Mission window from the menu and waits for its list.
   ui::MissionWindow* OpenMissionWindow() {
-    int listed = 0;
-    const auto connection = QObject::connect(&Mission(), &ui::MissionCommands::passesListed,
-                                             [&listed] { ++listed; });
-    Trigger("ShowMissionWindow");
-    EXPECT_TRUE(WaitFor([&] { return listed > 0; })) << "the pass list was never read";
-    QObject::disconnect(connection);
+    AndWaitFor(&ui::MissionCommands::passesListed, [&] { Trigger("ShowMissionWindow"); });
     return Mission().missionWindow();
   }
   QTreeWidget* PassList() const { return window->findChild<QTreeWidget*>("PassList"); }
@@ -217,14 +220,6 @@ class MissionArchiveTest : public WindowTest {
   QString dumpBefore_;
 };
 
-TEST_F(MissionArchiveTest, MenusOfferTheArchive) {
-  QStringList bar;
-  for (QAction* action : window->menuBar()->actions()) bar.append(action->text());
-  EXPECT_EQ(bar, QStringList({"File", "TLM File", "Mission", "Info"}));
-  EXPECT_EQ(Find<QAction>("AddToMissionArchive")->text(), "Add to mission archive");
-  EXPECT_EQ(Find<QAction>("ShowMissionWindow")->text(), "Mission window");
-}
-
 TEST_F(MissionArchiveTest, AddingTheBatchTwiceAddsNothingTheSecondTime) {
   WriteConf("STATION = Station_7-JO62\r\n");
   const QStringList paths = TwoCaptures();
@@ -234,8 +229,7 @@ TEST_F(MissionArchiveTest, AddingTheBatchTwiceAddsNothingTheSecondTime) {
   AddToArchive();
   EXPECT_EQ(Text("Text4"), "10 frames archived, 0 already there");
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
-  EXPECT_EQ(Sources(),
-            (std::set<std::string>{"a.kss@Station_7-JO62", "b.kss@Station_7-JO62"}));
+  EXPECT_EQ(Sources(), (std::set<std::string>{"a.kss@Station_7-JO62", "b.kss@Station_7-JO62"}));
   const std::vector<PassSummary> passes = ArchivedPasses();
   ASSERT_EQ(passes.size(), 2U);
   EXPECT_EQ(passes[0].frames, 5);
@@ -252,8 +246,7 @@ TEST_F(MissionArchiveTest, WithoutStationTheHostNameIsKept) {
   OpenThroughDialog({WriteCapture(captures, "a.kss", SmallCapture(1, 1))});
   AddToArchive();
   EXPECT_EQ(Text("Text4"), "2 frames archived, 0 already there");
-  EXPECT_EQ(Sources(),
-            std::set<std::string>{"a.kss@" + DefaultStationName()});
+  EXPECT_EQ(Sources(), std::set<std::string>{"a.kss@" + DefaultStationName()});
 }
 
 TEST_F(MissionArchiveTest, AddingNeedsABatch) {
@@ -276,10 +269,10 @@ TEST_F(MissionArchiveTest, MissionWindowListsThePassesNewestFirst) {
   EXPECT_TRUE(mission->isWindow());
   EXPECT_NE(mission->window(), window.get());
   EXPECT_EQ(mission->windowTitle(), "Mission");
-  EXPECT_EQ(Column(0), QStringList({"2018-12-09 14:50:00", "2018-12-09 14:30:00",
-                                    "2018-12-09 14:00:00"}));
-  EXPECT_EQ(Column(1), QStringList({"2018-12-09 14:50:01", "2018-12-09 14:30:04",
-                                    "2018-12-09 14:00:04"}));
+  EXPECT_EQ(Column(0),
+            QStringList({"2018-12-09 14:50:00", "2018-12-09 14:30:00", "2018-12-09 14:00:00"}));
+  EXPECT_EQ(Column(1),
+            QStringList({"2018-12-09 14:50:01", "2018-12-09 14:30:04", "2018-12-09 14:00:04"}));
   EXPECT_EQ(Column(2), QStringList({"2", "5", "5"}));
   EXPECT_EQ(Column(3).at(0), "DK0TU");
   EXPECT_EQ(Column(3).at(2), QString::fromStdString(DefaultStationName()));
@@ -290,7 +283,8 @@ TEST_F(MissionArchiveTest, MissionWindowListsThePassesNewestFirst) {
   OpenThroughDialog({WriteCapture(captures, "d.kss", SmallCapture(0, 1, 3599 - 0, 4))});
   // 14:59:59 is within ten minutes of 14:50:01: the newest pass grows.
   AddToArchive();
-  EXPECT_TRUE(WaitFor([&] { return Column(2).value(0) == "3"; })) << Column(2).join(',').toStdString();
+  EXPECT_TRUE(WaitFor([&] { return Column(2).value(0) == "3"; }))
+      << Column(2).join(',').toStdString();
 }
 
 TEST_F(MissionArchiveTest, MissionWindowIsResizableAndRemembersItsSize) {
@@ -374,8 +368,8 @@ TEST_F(MissionArchiveTest, LoadedPassesGiveWhatTheCapturesGive) {
   const Shown secondCapture = WhatIsShown();
   NoteDump();
   QTreeWidgetItem* newest = PassList()->topLevelItem(0);
-  emit PassList()->itemDoubleClicked(newest, 0);
-  ASSERT_TRUE(WaitFor([&] { return !Mission().Loading(); }));
+  AndWaitFor(&ui::MissionCommands::passesLoaded,
+             [&] { emit PassList()->itemDoubleClicked(newest, 0); });
   const Shown secondPass = WhatIsShown();
   EXPECT_EQ(secondPass.longRecords, 4);
   EXPECT_EQ(secondPass.values, secondCapture.values);
@@ -454,7 +448,9 @@ TEST_F(MissionArchiveTest, ADamagedArchiveIsNamedAndNeverWritten) {
 
   // Reception goes on and records every frame; the status line says once why nothing is
   // archived.
-  TestTnc tnc({TncSession{{TncSend{SmallCapture(2, 3), 1 << 16, std::chrono::milliseconds(0)}},
+  // A second part after more than a commit interval: its frames find the archive refused too.
+  TestTnc tnc({TncSession{{TncSend{SmallCapture(2, 3), 1 << 16, std::chrono::milliseconds(1500)},
+                           TncSend{SmallCapture(0, 2, 40), 1 << 16, std::chrono::milliseconds(0)}},
                           false}});
   scriptedReceive->answer =
       ui::ReceiveSettings{"127.0.0.1", static_cast<quint16>(tnc.port()), recordings.path()};
@@ -465,17 +461,15 @@ TEST_F(MissionArchiveTest, ADamagedArchiveIsNamedAndNeverWritten) {
       [&] { return statusTexts.filter("Cannot open the archive").size() == saidBefore + 1; }));
   const QString said = statusTexts.filter("Cannot open the archive").last();
   EXPECT_TRUE(said.contains("\"" + ArchivePath() + "\"")) << said.toStdString();
-  // More frames: the reason is not said again, a short note stays on the line.
-  QTest::qWait(1500);
+  // The later frames: the reason is not said again, a short note stays on the line.
+  ASSERT_TRUE(WaitFor([&] { return Count(FrameKind::Long) == 5; }));
+  EXPECT_TRUE(statusTexts.last().endsWith(" - not archived")) << statusTexts.last().toStdString();
   Trigger("StopReceiving");
   EXPECT_EQ(statusTexts.filter("Cannot open the archive").size(), saidBefore + 1);
-  EXPECT_TRUE(statusTexts.last().endsWith(" - not archived") ||
-              statusTexts.last().startsWith("stopped receiving"))
-      << statusTexts.last().toStdString();
   EXPECT_EQ(messages.size(), 1) << messages.join('|').toStdString();
   const QString recording = QString::fromStdString(window->batch().InputPath());
   OpenThroughDialog({recording});
-  EXPECT_EQ(Count(FrameKind::Long), 3);
+  EXPECT_EQ(Count(FrameKind::Long), 5);
   EXPECT_EQ(Count(FrameKind::Short), 2);
 
   EXPECT_EQ(ReadAll(ArchivePath()), damaged);
