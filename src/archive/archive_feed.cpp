@@ -25,6 +25,13 @@ std::string ArchiveCountsText(long long added, long long alreadyThere) {
 
 bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
   shownName_ = DisplayArchiveName(name);
+  // SQLite would take an empty name for a private temporary file: frames would go nowhere.
+  if (name.empty()) {
+    openProblem_ =
+        "Cannot open the mission archive: none is named (the default one needs XDG_DATA_HOME or "
+        "HOME).";
+    return false;
+  }
   // The default archive lives in a folder of its own that a fresh account does not have yet;
   // any other path is the user's to make.
   if (!name.empty() && name == DefaultArchivePath()) {
