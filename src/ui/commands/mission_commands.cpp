@@ -283,6 +283,12 @@ void MissionCommands::LoadPasses(const std::vector<PassSummary>& passes) {
     return;
   }
   loading_ = true;
+  // The archive's worker may be busy with an add: the user sees that the click was taken.
+  if (missionWindow_) {
+    missionWindow_->ShowNote(passes.size() == 1
+                                 ? QStringLiteral("Loading 1 pass...")
+                                 : QStringLiteral("Loading %1 passes...").arg(passes.size()));
+  }
   // Every connection of the window opens and closes on the archive's worker, one after the
   // other: an SQLite file that one connection is closing (its last close checkpoints) is never
   // opened by another of the window's at that moment. The frames are read here, on the
@@ -304,6 +310,7 @@ void MissionCommands::LoadOpenedPasses(const std::string& path,
                                        const std::vector<PassSummary>& passes,
                                        OpenedArchive& opened) {
   loading_ = false;
+  if (missionWindow_) missionWindow_->ShowNote(QString());
   if (!opened.archive) {
     seams_.showMessage(&window_, {FromLocal8Bit(opened.failure)});
     emit passesLoaded();

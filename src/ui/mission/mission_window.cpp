@@ -129,7 +129,8 @@ void MissionWindow::ShowListing(const PassListing& listing) {
     if (chosen.contains(passes_[index].start)) item->setSelected(true);
   }
   load_->setEnabled(!list_->selectedItems().isEmpty());
-  note_->setText(PassListingNote(listing));
+  listingNote_ = PassListingNote(listing);
+  note_->setText(listingNote_);
 }
 
 std::vector<PassSummary> MissionWindow::ChosenPasses() const {
@@ -144,7 +145,9 @@ std::vector<PassSummary> MissionWindow::ChosenPasses() const {
   return chosen;
 }
 
-void MissionWindow::ShowNote(const QString& text) { note_->setText(text); }
+void MissionWindow::ShowNote(const QString& text) {
+  note_->setText(text.isEmpty() ? listingNote_ : text);
+}
 
 void MissionWindow::LoadChosen() {
   std::vector<PassSummary> chosen = ChosenPasses();

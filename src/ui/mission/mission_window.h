@@ -34,7 +34,8 @@ class MissionWindow : public QWidget {
   void ShowListing(const PassListing& listing);
   // The chosen passes, oldest first.
   std::vector<PassSummary> ChosenPasses() const;
-  // Says something about loading on the window's own line (loading refused while receiving).
+  // Says something about loading on the window's own line (loading, refused while receiving);
+  // an empty text brings back the line about the list.
   void ShowNote(const QString& text);
 
   // The passes shown, oldest first (row 0 of the list is the last of them).
@@ -63,6 +64,7 @@ class MissionWindow : public QWidget {
   QLabel* note_ = nullptr;
   QPushButton* load_ = nullptr;
   std::vector<PassSummary> passes_;
+  QString listingNote_;
 };
 
 // "There are 3 passes in "/home/op/.local/share/quorvane-decoder/archive.sqlite"." and the other
