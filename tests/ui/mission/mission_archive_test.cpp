@@ -408,6 +408,14 @@ TEST_F(MissionArchiveTest, LiveFramesGoIntoTheArchiveAsTheyArrive) {
   EXPECT_EQ(Column(2), QStringList({"2", "5"}));
   ASSERT_NE(mission, nullptr);
 
+  // The batch being received goes into the archive already, and loading may not replace it.
+  Trigger("AddToMissionArchive");
+  EXPECT_EQ(Text("Text4"), "frames received live go into the mission archive as they arrive");
+  PassList()->topLevelItem(1)->setSelected(true);
+  window->findChild<QPushButton*>("LoadPasses")->click();
+  EXPECT_EQ(Note(), "Stop receiving to load passes: the batch on screen is being received.");
+  EXPECT_EQ(Count(FrameKind::Long), 4);
+
   Trigger("StopReceiving");
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
   // The recording is kept as always; adding it finds every frame there.
