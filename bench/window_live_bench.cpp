@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -119,6 +120,8 @@ long long FramesInStatus(const QString& status) {
 void BM_FloodFromTnc(benchmark::State& state) {
   for (auto _ : state) {
     QTemporaryDir folder;
+    // The received frames go into a scratch mission archive, not the user's.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path()));
     FloodingTnc tnc;
     quorvane::ui::WindowSeams seams{folder.path(),
                                     [](QWidget*, const quorvane::ui::MessageBoxRequest&) {},

@@ -7,7 +7,8 @@
 namespace quorvane {
 
 LoadOutcome LoadArchiveRange(SharedState& state, FrameArchive& archive, const TimeRange& range,
-                             const std::string& name, const LoaderHooks& hooks) {
+                             const std::string& name, const LoaderHooks& hooks,
+                             const std::function<bool(std::uint64_t bytesRead)>& proceed) {
   FrameIntake intake(state, hooks);
   LoadOutcome outcome;
   outcome.path = name;
@@ -19,6 +20,9 @@ LoadOutcome LoadArchiveRange(SharedState& state, FrameArchive& archive, const Ti
       intake.AcceptChunk(frame.chunk);
     }
     outcome.bytesRead += frame.chunk.size();
+    if (!intake.Stopped() && proceed && !proceed(outcome.bytesRead)) {
+      intake.Stop(LoadStatus::Cancelled);
+    }
     return !intake.Stopped();
   });
   if (!read.ok && !intake.Stopped()) {

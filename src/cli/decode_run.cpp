@@ -9,11 +9,11 @@
 #include <string>
 #include <thread>
 
+#include "archive/archive_feed.h"
 #include "archive/archive_range_load.h"
 #include "capture/batch_session.h"
 #include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
-#include "cli/archive_feed.h"
 #include "cli/output_collision.h"
 #include "cli/output_target.h"
 #include "cli/parallel_output_writer.h"
@@ -52,22 +52,25 @@ class DecodeRun {
     if (!OpenStreamedOutputs()) return kExitIncomplete;
     StartParallelOutput();
     const bool allLoaded = options_.ReadsArchive() ? LoadArchiveRange() : LoadBatch();
-    const bool archived = !archiveFeed_.IsOpen() || archiveFeed_.Finish(messages_);
-    if (archiveFeed_.IsOpen()) summary_.NoteArchive(archiveFeed_.SummaryText());
+    const bool archived = !archiveFeed_.IsOpen() || FinishArchive();
+    if (archiveFeed_.IsOpen()) summary_.NoteArchive(", " + archiveFeed_.CountsText());
     const bool positionExists = ReportPositionExists();
     const bool allWritten = WriteOutputs(positionExists);
     if (!options_.quiet) std::fputs(summary_.Line().c_str(), messages_);
     const bool framesRead = summary_.EveryFileGaveFrames();
     return allLoaded && archived && allWritten && positionExists && framesRead ? kExitLoaded
-                                                                                : kExitIncomplete;
+                                                                               : kExitIncomplete;
   }
 
  private:
   // Captures are added to the archive; a range is read from it.
   bool OpenArchive() {
     if (options_.archive.empty()) return true;
-    if (!options_.ReadsArchive())
-      return archiveFeed_.Open(options_.archive, options_.station, messages_);
+    if (!options_.ReadsArchive()) {
+      if (archiveFeed_.Open(options_.archive, ChooseStationName(options_.station, RunningProgramConfigPlaces()))) return true;
+      Message(archiveFeed_.Problem());
+      return false;
+    }
     OpenedArchive opened = OpenFrameArchive(options_.archive, ArchiveUse::Read);
     if (!opened.archive) {
       Message(opened.failure);
@@ -76,6 +79,13 @@ class DecodeRun {
     if (!opened.notice.empty()) Message(opened.notice);
     readArchive_ = std::move(opened.archive);
     return true;
+  }
+
+  // Commits the rest; a failed commit is told, naming the archive.
+  bool FinishArchive() {
+    if (archiveFeed_.Finish()) return true;
+    Message(archiveFeed_.Problem());
+    return false;
   }
 
   bool OpenStreamedOutputs() {

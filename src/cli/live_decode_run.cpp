@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
+#include "archive/archive_feed.h"
 #include "capture/capture_recording.h"
 #include "capture/live_feed.h"
 #include "capture/reception_status.h"
-#include "cli/archive_feed.h"
 #include "cli/exit_status.h"
 #include "cli/output_target.h"
 #include "cli/program_message.h"
@@ -45,7 +45,10 @@ class LiveDecodeRun {
 
   int Run() {
     if (!options_.archive.empty()) {
-      if (!archiveFeed_.Open(options_.archive, options_.station, messages_)) return kExitIncomplete;
+      if (!archiveFeed_.Open(options_.archive, ChooseStationName(options_.station, RunningProgramConfigPlaces()))) {
+        Message(archiveFeed_.Problem());
+        return kExitIncomplete;
+      }
       archiveFeed_.StartTnc(Address(), controls_.clock());
     }
     if (!OpenOutputs()) return kExitIncomplete;
@@ -64,8 +67,9 @@ class LiveDecodeRun {
     const bool recorded = Receive(feed);
     if (!recorded) Message(DescribeRecordingFailure(recording_));
     const bool written = FinishOutputs();
-    const bool archived = !archiveFeed_.IsOpen() || archiveFeed_.Finish(messages_);
-    if (archiveFeed_.IsOpen()) summary_.NoteArchive(archiveFeed_.SummaryText());
+    const bool archived = !archiveFeed_.IsOpen() || archiveFeed_.Finish();
+    if (!archived) Message(archiveFeed_.Problem());
+    if (archiveFeed_.IsOpen()) summary_.NoteArchive(", " + archiveFeed_.CountsText());
     WriteSummary(feed);
     return recorded && written && archived ? kExitLoaded : kExitIncomplete;
   }
@@ -151,11 +155,7 @@ class LiveDecodeRun {
 
   // Live frames go into the archive one transaction per second, so a crash loses a second.
   void CommitArchiveOncePerSecond() {
-    if (!archiveFeed_.IsOpen()) return;
-    const auto now = SteadyClock::now();
-    if (now - lastArchiveCommit_ < std::chrono::seconds(1)) return;
-    lastArchiveCommit_ = now;
-    archiveFeed_.Intake().Commit();
+    if (archiveFeed_.IsOpen()) archiveFeed_.CommitWhenDue(SteadyClock::now());
   }
 
   int RetrySeconds() const {
@@ -234,7 +234,6 @@ class LiveDecodeRun {
   StreamedOutput dump_;
   StreamedOutput csv_;
   ArchiveFeed archiveFeed_;
-  SteadyClock::time_point lastArchiveCommit_ = SteadyClock::now();
   std::array<std::uint8_t, kReadBlock> block_{};
 };
 

@@ -68,4 +68,8 @@ std::string ChooseConfigFile(const ConfigPlaces& places, std::string_view fileNa
   return places.userFolder + "/" + name;
 }
 
+ConfigSettings ReadProgramConfig(const ConfigPlaces& places) {
+  return ReadConfigFile(ChooseConfigFile(places, "conf.ini"));
+}
+
 }  // namespace quorvane

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "formats/config_file.h"
+
 namespace quorvane {
 
 // The folders the program looks in for its settings files (conf.ini, limits.conf). A program
@@ -34,5 +36,8 @@ ConfigPlaces RunningProgramConfigPlaces();
 // The file to read: the one beside the program whenever it exists (readable or not); otherwise
 // the one in the user's folder; empty when neither place is known.
 std::string ChooseConfigFile(const ConfigPlaces& places, std::string_view fileName);
+
+// The conf.ini of `places`, read; no settings when there is none.
+ConfigSettings ReadProgramConfig(const ConfigPlaces& places);
 
 }  // namespace quorvane

@@ -12,12 +12,14 @@
 #include "ui/chart/chart_hover.h"
 #include "ui/chart/chart_zoom.h"
 #include "ui/commands/export_commands.h"
+#include "ui/commands/mission_commands.h"
 #include "ui/commands/open_command.h"
 #include "ui/commands/receive_command.h"
 #include "ui/commands/screenshot_command.h"
 #include "ui/file_drop.h"
 #include "ui/focus_order.h"
 #include "ui/keyboard_navigation.h"
+#include "ui/mission/mission_archive.h"
 #include "ui/value_box_hints.h"
 #include "ui/value_box_start.h"
 #include "ui/views/capture_list_view.h"
@@ -68,8 +70,11 @@ MainWindow::MainWindow(WindowSeams seams, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  // Reception ends while the batch and its views are still there.
+  // Reception ends while the batch and its views are still there; its last second goes to the
+  // mission archive, whose worker finishes what was asked of it before it ends.
   delete receive_;
+  delete missionCommands_;
+  delete missionArchive_;
   qApp->removeEventFilter(&keyState_);
 }
 
@@ -84,6 +89,7 @@ void MainWindow::BuildMenus() {
   ReceiveFromTnc = AddAction(*MnuFile, "Receive from TNC...", "ReceiveFromTnc");
   StopReceiving = AddAction(*MnuFile, "Stop receiving", "StopReceiving");
   StopReceiving->setEnabled(false);
+  AddToMissionArchive = AddAction(*MnuFile, "Add to mission archive", "AddToMissionArchive");
   recentMenu_ = MnuFile->addMenu("Recent captures");
   recentMenu_->setObjectName("RecentCaptures");
   MenuFileExit = AddAction(*MnuFile, "Exit", "MenuFileExit", Qt::CTRL | Qt::Key_Q);
@@ -92,6 +98,10 @@ void MainWindow::BuildMenus() {
   MnuSettings->setObjectName("MnuSettings");
   WriteCSVFile = AddAction(*MnuSettings, "Write CSV File", "WriteCSVFile");
   WriteTLMFile = AddAction(*MnuSettings, "Write TLM File", "WriteTLMFile");
+
+  QMenu* MnuMission = menuBar()->addMenu("Mission");
+  MnuMission->setObjectName("MnuMission");
+  ShowMissionWindow = AddAction(*MnuMission, "Mission window", "ShowMissionWindow");
 
   // "Info" is a bar entry that runs a command itself.
   MnuInfo = menuBar()->addAction("Info");
@@ -139,8 +149,14 @@ void MainWindow::AddViewsAndCommands() {
   new CaptureListView(*batch_, *List3, this);
 
   open_ = new OpenCommand(*batch_, seams_, *this, *recentMenu_, this);
-  receive_ = new ReceiveCommand(*batch_, *statusLine, seams_, *this,
-                                {ReceiveFromTnc, StopReceiving, MenuFileOpen}, this);
+  // conf.ini is read again whenever frames are added, as the reception dialog reads it.
+  missionArchive_ = new MissionArchive([this] { return ConfiguredStation(seams_); }, this);
+  receive_ =
+      new ReceiveCommand(*batch_, *statusLine, seams_, *this,
+                         {ReceiveFromTnc, StopReceiving, MenuFileOpen}, this, missionArchive_);
+  missionCommands_ = new MissionCommands(
+      *batch_, *statusLine, seams_, *this, *missionArchive_,
+      [this] { return receive_ != nullptr && receive_->Receiving(); }, *AddToMissionArchive, this);
   exports_ = new ExportCommands(*batch_, *statusLine, seams_, *this, decimalMark_, this);
   const ScreenshotSettings shots = ReadScreenshotSettings(seams_);
   screenshot_ = new ScreenshotCommand(*batch_, *statusLine, seams_, *client_, *Picture2,
@@ -152,6 +168,10 @@ void MainWindow::AddViewsAndCommands() {
   connect(MenuFileOpen, &QAction::triggered, open_, &OpenCommand::MenuFileOpen_Click);
   connect(ReceiveFromTnc, &QAction::triggered, receive_, &ReceiveCommand::ReceiveFromTnc_Click);
   connect(StopReceiving, &QAction::triggered, receive_, &ReceiveCommand::StopReceiving_Click);
+  connect(AddToMissionArchive, &QAction::triggered, missionCommands_,
+          &MissionCommands::AddToMissionArchive_Click);
+  connect(ShowMissionWindow, &QAction::triggered, missionCommands_,
+          &MissionCommands::MissionWindow_Click);
   connect(WriteCSVFile, &QAction::triggered, exports_, &ExportCommands::WriteCSVFile_Click);
   connect(WriteTLMFile, &QAction::triggered, exports_, &ExportCommands::WriteTLMFile_Click);
   connect(MnuInfo, &QAction::triggered, about_, &AboutCommand::MnuInfo_Click);

@@ -19,6 +19,8 @@ class AboutCommand;
 class AboutWindow;
 class BatchModel;
 class ExportCommands;
+class MissionArchive;
+class MissionCommands;
 class OpenCommand;
 class ReceiveCommand;
 class ScreenshotCommand;
@@ -38,6 +40,8 @@ class MainWindow : public QMainWindow {
   AboutWindow* aboutWindow() const;
   const ExportCommands& exports() const { return *exports_; }
   ScreenshotCommand& screenshot() { return *screenshot_; }
+  MissionCommands& mission() { return *missionCommands_; }
+  MissionArchive& missionArchive() { return *missionArchive_; }
 
   // Loads captures named on the command line as one batch, as if chosen in the dialog.
   void OpenCaptureFiles(const QStringList& paths);
@@ -70,6 +74,8 @@ class MainWindow : public QMainWindow {
   QAction* MenuFileExit = nullptr;
   QAction* ReceiveFromTnc = nullptr;
   QAction* StopReceiving = nullptr;
+  QAction* AddToMissionArchive = nullptr;
+  QAction* ShowMissionWindow = nullptr;
   QAction* WriteCSVFile = nullptr;
   QAction* WriteTLMFile = nullptr;
   QAction* MnuInfo = nullptr;
@@ -79,6 +85,8 @@ class MainWindow : public QMainWindow {
   ExportCommands* exports_ = nullptr;
   ScreenshotCommand* screenshot_ = nullptr;
   AboutCommand* about_ = nullptr;
+  MissionArchive* missionArchive_ = nullptr;
+  MissionCommands* missionCommands_ = nullptr;
 };
 
 }  // namespace quorvane::ui

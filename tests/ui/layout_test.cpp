@@ -272,11 +272,13 @@ TEST_F(WindowTest, ScreenshotCanvasIsHiddenAndCoversTheClientArea) {
 TEST_F(WindowTest, MenusHoldTheirCommands) {
   QStringList bar;
   for (QAction* action : window->menuBar()->actions()) bar.append(action->text());
-  EXPECT_EQ(bar, QStringList({"File", "TLM File", "Info"}));
+  EXPECT_EQ(bar, QStringList({"File", "TLM File", "Mission", "Info"}));
   EXPECT_EQ(Find<QAction>("MenuFileOpen")->text(), "Open KISS File");
   EXPECT_EQ(Find<QAction>("MenuFileExit")->text(), "Exit");
   EXPECT_EQ(Find<QAction>("WriteCSVFile")->text(), "Write CSV File");
   EXPECT_EQ(Find<QAction>("WriteTLMFile")->text(), "Write TLM File");
+  EXPECT_EQ(Find<QAction>("AddToMissionArchive")->text(), "Add to mission archive");
+  EXPECT_EQ(Find<QAction>("ShowMissionWindow")->text(), "Mission window");
   EXPECT_EQ(Find<QAction>("MnuInfo")->menu(), nullptr);
 }
 

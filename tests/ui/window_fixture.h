@@ -60,6 +60,8 @@ class WindowTest : public ::testing::Test {
     };
     seams.userFolders = userFolders;
     seams.loadProgressDelay = loadProgressDelay;
+    seams.receiveDialog = receiveDialog;
+    seams.tncRetryInterval = tncRetryInterval;
     window = std::make_unique<ui::MainWindow>(std::move(seams));
     window->show();
   }
@@ -103,6 +105,9 @@ class WindowTest : public ::testing::Test {
   QString savePath;               // the save dialog's answer; empty is a cancel
   QStringList saveDialogFolders;  // the folder each save dialog started in
   std::chrono::milliseconds loadProgressDelay = ui::kLoadProgressDelay;
+  // The reception dialog; none: the window's own.
+  std::shared_ptr<ui::ReceiveSettingsChooser> receiveDialog;
+  std::chrono::milliseconds tncRetryInterval = ui::kTncRetryInterval;
   std::unique_ptr<ui::MainWindow> window;
 };
 

@@ -66,6 +66,8 @@ int SnapshotLive(const QString& output, const QString& capture) {
     peer->write(bytes);
   });
   QTemporaryDir recordings;
+  // The received frames go into a scratch mission archive, not the user's.
+  qputenv("XDG_DATA_HOME", QFile::encodeName(recordings.path()));
   quorvane::ui::WindowSeams seams = quorvane::ui::ProgramSeams();
   seams.receiveDialog = std::make_shared<LoopbackAnswer>(
       quorvane::ui::ReceiveSettings{"127.0.0.1", tnc.serverPort(), recordings.path()});

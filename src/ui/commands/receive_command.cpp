@@ -15,13 +15,15 @@
 namespace quorvane::ui {
 
 ReceiveCommand::ReceiveCommand(BatchModel& batch, StatusLine& status, WindowSeams& seams,
-                               QWidget& window, ReceiveActions actions, QObject* parent)
+                               QWidget& window, ReceiveActions actions, QObject* parent,
+                               MissionArchive* mission)
     : QObject(parent),
       batch_(batch),
       status_(status),
       seams_(seams),
       window_(window),
-      actions_(actions) {
+      actions_(actions),
+      mission_(mission) {
   // Whatever ends the batch's source (the user, a lost recording, a refused connection), the
   // menu entries follow.
   connect(&batch_, &BatchModel::batchStopped, this, &ReceiveCommand::UpdateReceiveActions);
@@ -49,7 +51,7 @@ void ReceiveCommand::ReceiveFromTnc_Click() {
   // Reception starts a new batch, as opening files does.
   batch_.StartNewBatch();
   delete live_;
-  live_ = new LiveReception(batch_, seams_.tncRetryInterval, this);
+  live_ = new LiveReception(batch_, seams_.tncRetryInterval, this, mission_);
   connect(live_, &LiveReception::statusChanged, &status_, &StatusLine::Show);
   connect(live_, &LiveReception::ended, this, [this](const QString& message) {
     seams_.showMessage(&window_, {message, QStringLiteral("Error"), MessageIcon::Information});

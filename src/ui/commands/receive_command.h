@@ -9,6 +9,7 @@ namespace quorvane::ui {
 
 class BatchModel;
 class LiveReception;
+class MissionArchive;
 class StatusLine;
 struct WindowSeams;
 
@@ -24,8 +25,9 @@ class ReceiveCommand : public QObject {
   Q_OBJECT
 
  public:
+  // Received frames also go into `mission`'s archive when one is given.
   ReceiveCommand(BatchModel& batch, StatusLine& status, WindowSeams& seams, QWidget& window,
-                 ReceiveActions actions, QObject* parent);
+                 ReceiveActions actions, QObject* parent, MissionArchive* mission = nullptr);
   // Reception ends while the batch and its views are still there.
   ~ReceiveCommand() override;
 
@@ -41,6 +43,7 @@ class ReceiveCommand : public QObject {
   WindowSeams& seams_;
   QWidget& window_;
   ReceiveActions actions_;
+  MissionArchive* mission_;
   LiveReception* live_ = nullptr;
 };
 

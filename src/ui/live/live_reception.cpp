@@ -5,6 +5,7 @@
 
 #include "capture/reception_status.h"
 #include "ui/batch/batch_model.h"
+#include "ui/live/live_archive.h"
 #include "ui/live/tnc_receiver.h"
 
 namespace quorvane::ui {
@@ -30,8 +31,8 @@ QString FullTableNote(const LiveFeed& feed) {
 }  // namespace
 
 LiveReception::LiveReception(BatchModel& batch, std::chrono::milliseconds retryInterval,
-                             QObject* parent)
-    : QObject(parent), batch_(batch), retryInterval_(retryInterval) {}
+                             QObject* parent, MissionArchive* mission)
+    : QObject(parent), batch_(batch), retryInterval_(retryInterval), mission_(mission) {}
 
 LiveReception::~LiveReception() { Stop(); }
 
@@ -44,7 +45,18 @@ bool LiveReception::Start(const ReceiveSettings& settings, QString& message) {
     return false;
   }
   batch_.TakeRecording(recording_.path());
-  feed_ = std::make_unique<LiveFeed>(batch_.state(), recording_, batch_.Hooks());
+  LoaderHooks hooks = batch_.Hooks();
+  if (mission_) {
+    archive_ = std::make_unique<LiveArchive>(
+        *mission_, Local8Bit(settings.host) + ":" + std::to_string(settings.port));
+    // Said once on the status line; the lines after it carry a short note.
+    connect(archive_.get(), &LiveArchive::problem, this, &LiveReception::statusChanged);
+    // Every chunk reaches here only once it is in the recording.
+    hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
+      archive_->AcceptChunk(chunk, isTimeTag, batch_.state().LastRxTime);
+    };
+  }
+  feed_ = std::make_unique<LiveFeed>(batch_.state(), recording_, std::move(hooks));
 
   receiver_ = std::make_unique<TncReceiver>(settings.host, settings.port, retryInterval_);
   receiver_->onBytes = [this](std::span<const std::uint8_t> bytes) { Feed(bytes); };
@@ -95,6 +107,8 @@ void LiveReception::Stop() {
   receiver->Stop();
   receiver->deleteLater();
   recording_.Close();
+  // The last second of frames is committed; the worker does it, reception has ended already.
+  if (archive_) archive_->Finish();
   batch_.Stop();
   emit statusChanged(StatusText());
 }
@@ -108,7 +122,8 @@ QString LiveReception::StatusText() const {
         .arg(settings_.port)
         .arg(frames);
   }
-  const QString note = feed_ ? FullTableNote(*feed_) : QString();
+  QString note = feed_ ? FullTableNote(*feed_) : QString();
+  if (archive_ && archive_->Failed()) note += QStringLiteral(" - not archived");
   switch (receiver_->state()) {
     case TncReceiver::State::Idle:
     case TncReceiver::State::Connecting:

@@ -13,17 +13,20 @@
 namespace quorvane::ui {
 
 class BatchModel;
+class LiveArchive;
+class MissionArchive;
 class TncReceiver;
 
 // One reception from a TNC: the link, the recording and the feed that turns the link's bytes
-// into the batch. The batch must have been started before; the status line follows
-// statusChanged.
+// into the batch, and with a mission archive the frames added to it as they arrive. The batch
+// must have been started before; the status line follows statusChanged.
 class LiveReception : public QObject {
   Q_OBJECT
 
  public:
+  // Frames go into `mission`'s archive as well when one is given.
   LiveReception(BatchModel& batch, std::chrono::milliseconds retryInterval,
-                QObject* parent = nullptr);
+                QObject* parent = nullptr, MissionArchive* mission = nullptr);
   ~LiveReception() override;
 
   // Creates the recording in the chosen folder and starts connecting. False, with the message
@@ -46,10 +49,12 @@ class LiveReception : public QObject {
 
   BatchModel& batch_;
   std::chrono::milliseconds retryInterval_;
+  MissionArchive* mission_;
   ReceiveSettings settings_;
   CaptureRecording recording_;
   std::unique_ptr<LiveFeed> feed_;
   std::unique_ptr<TncReceiver> receiver_;
+  std::unique_ptr<LiveArchive> archive_;
 };
 
 }  // namespace quorvane::ui

@@ -36,7 +36,7 @@ TEST_F(RecentCapturesTest, SubmenuStandsBetweenOpenAndExitAndStartsEmpty) {
   QStringList entries;
   for (QAction* action : file->actions()) entries.append(action->text());
   EXPECT_EQ(entries, QStringList({"Open KISS File", "Receive from TNC...", "Stop receiving",
-                                  "Recent captures", "Exit"}));
+                                  "Add to mission archive", "Recent captures", "Exit"}));
   EXPECT_TRUE(MenuTexts().isEmpty());
   EXPECT_FALSE(Menu()->isEnabled());
 }

@@ -1,0 +1,185 @@
+#include "ui/mission/mission_window.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "capture/reception_time.h"
+
+namespace quorvane::ui {
+namespace {
+
+const QString kSizeKey = QStringLiteral("MissionWindow/size");
+constexpr QSize kFirstSize{640, 420};
+
+enum Column { kStart, kEnd, kFrames, kStations };
+
+QString FromLocal8Bit(const std::string& text) {
+  return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString StationsText(const PassSummary& pass) {
+  QStringList stations;
+  for (const std::string& station : pass.stations) stations.append(FromLocal8Bit(station));
+  return stations.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString PassListingNote(const PassListing& listing) {
+  if (!listing.readable) return FromLocal8Bit(listing.note);
+  const QString path = FromLocal8Bit(listing.path);
+  QString line;
+  if (listing.passes.empty()) {
+    line = QStringLiteral("The mission archive \"%1\" holds no frames yet.").arg(path);
+  } else if (listing.passes.size() == 1) {
+    line = QStringLiteral("1 pass in \"%1\".").arg(path);
+  } else {
+    line = QStringLiteral("%1 passes in \"%2\".").arg(listing.passes.size()).arg(path);
+  }
+  if (!listing.note.empty()) line += QStringLiteral(" ") + FromLocal8Bit(listing.note);
+  return line;
+}
+
+MissionWindow::MissionWindow(std::function<std::unique_ptr<QSettings>()> openSettings,
+                             QWidget* parent)
+    : QWidget(parent, Qt::Window), openSettings_(std::move(openSettings)) {
+  setObjectName(QStringLiteral("MissionWindow"));
+  setWindowTitle(QStringLiteral("Mission"));
+
+  list_ = new QTreeWidget(this);
+  list_->setObjectName(QStringLiteral("PassList"));
+  list_->setColumnCount(4);
+  list_->setHeaderLabels({QStringLiteral("Start (UTC)"), QStringLiteral("End (UTC)"),
+                          QStringLiteral("Frames"), QStringLiteral("Stations")});
+  list_->setRootIsDecorated(false);
+  list_->setUniformRowHeights(true);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  list_->header()->setStretchLastSection(true);
+
+  // The mission chart's place: between the list and the buttons, sharing the height with the
+  // list once it is there.
+  chartArea_ = new QVBoxLayout;
+  chartArea_->setObjectName(QStringLiteral("MissionChartArea"));
+  chartArea_->setContentsMargins(0, 0, 0, 0);
+
+  note_ = new QLabel(this);
+  note_->setObjectName(QStringLiteral("MissionNote"));
+  note_->setWordWrap(true);
+  note_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  load_ = new QPushButton(QStringLiteral("Load"), this);
+  load_->setObjectName(QStringLiteral("LoadPasses"));
+  load_->setEnabled(false);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(note_, 1);
+  buttons->addWidget(load_, 0, Qt::AlignRight | Qt::AlignTop);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(list_, 1);
+  layout->addLayout(chartArea_);
+  layout->addLayout(buttons);
+
+  connect(list_, &QTreeWidget::itemSelectionChanged, this,
+          [this] { load_->setEnabled(!list_->selectedItems().isEmpty()); });
+  connect(load_, &QPushButton::clicked, this, &MissionWindow::LoadChosen);
+  connect(list_, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    const std::size_t index = item->data(kStart, Qt::UserRole).toULongLong();
+    if (index < passes_.size()) emit loadWanted({passes_[index]});
+  });
+
+  const auto settings = openSettings_();
+  const QSize remembered = settings->value(kSizeKey).toSize();
+  resize(remembered.isValid() && !remembered.isEmpty() ? remembered : kFirstSize);
+}
+
+MissionWindow::~MissionWindow() {
+  if (isVisible()) RememberSize();
+}
+
+void MissionWindow::ShowListing(const PassListing& listing) {
+  std::set<std::chrono::sys_seconds> chosen;
+  for (const PassSummary& pass : ChosenPasses()) chosen.insert(pass.start);
+  passes_ = listing.passes;
+  list_->clear();
+  QList<QTreeWidgetItem*> items;
+  // Newest first.
+  for (std::size_t index = passes_.size(); index-- > 0;) {
+    const PassSummary& pass = passes_[index];
+    auto* item = new QTreeWidgetItem;
+    item->setText(kStart, QString::fromStdString(FormatReceptionTime(pass.start)));
+    item->setText(kEnd, QString::fromStdString(FormatReceptionTime(pass.end)));
+    item->setText(kFrames, QString::number(pass.frames));
+    item->setTextAlignment(kFrames, Qt::AlignRight | Qt::AlignVCenter);
+    item->setText(kStations, StationsText(pass));
+    item->setData(kStart, Qt::UserRole, QVariant::fromValue<qulonglong>(index));
+    items.append(item);
+  }
+  list_->addTopLevelItems(items);
+  for (int column = kStart; column < kStations; ++column) list_->resizeColumnToContents(column);
+  for (QTreeWidgetItem* item : items) {
+    const std::size_t index = item->data(kStart, Qt::UserRole).toULongLong();
+    if (chosen.contains(passes_[index].start)) item->setSelected(true);
+  }
+  load_->setEnabled(!list_->selectedItems().isEmpty());
+  listingNote_ = PassListingNote(listing);
+  note_->setText(listingNote_);
+}
+
+std::vector<PassSummary> MissionWindow::ChosenPasses() const {
+  std::vector<std::size_t> indexes;
+  for (QTreeWidgetItem* item : list_->selectedItems()) {
+    const std::size_t index = item->data(kStart, Qt::UserRole).toULongLong();
+    if (index < passes_.size()) indexes.push_back(index);
+  }
+  std::sort(indexes.begin(), indexes.end());
+  std::vector<PassSummary> chosen;
+  for (const std::size_t index : indexes) chosen.push_back(passes_[index]);
+  return chosen;
+}
+
+void MissionWindow::ShowNote(const QString& text) {
+  note_->setText(text.isEmpty() ? listingNote_ : text);
+}
+
+void MissionWindow::LoadChosen() {
+  std::vector<PassSummary> chosen = ChosenPasses();
+  if (!chosen.empty()) emit loadWanted(chosen);
+}
+
+void MissionWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  emit refreshWanted();
+}
+
+void MissionWindow::hideEvent(QHideEvent* event) {
+  RememberSize();
+  QWidget::hideEvent(event);
+}
+
+void MissionWindow::keyPressEvent(QKeyEvent* event) {
+  // Escape closes the window, as it closes the about window; Enter loads the chosen passes.
+  if (event->key() == Qt::Key_Escape) {
+    close();
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    LoadChosen();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+void MissionWindow::RememberSize() const {
+  const auto settings = openSettings_();
+  settings->setValue(kSizeKey, size());
+}
+
+}  // namespace quorvane::ui
