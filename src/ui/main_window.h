@@ -17,6 +17,7 @@ namespace quorvane::ui {
 
 class AboutCommand;
 class AboutWindow;
+class AlarmsCommand;
 class BatchModel;
 class ExportCommands;
 class OpenCommand;
@@ -38,6 +39,7 @@ class MainWindow : public QMainWindow {
   AboutWindow* aboutWindow() const;
   const ExportCommands& exports() const { return *exports_; }
   ScreenshotCommand& screenshot() { return *screenshot_; }
+  AlarmsCommand& alarms() { return *alarms_; }
 
   // Loads captures named on the command line as one batch, as if chosen in the dialog.
   void OpenCaptureFiles(const QStringList& paths);
@@ -72,6 +74,7 @@ class MainWindow : public QMainWindow {
   QAction* StopReceiving = nullptr;
   QAction* WriteCSVFile = nullptr;
   QAction* WriteTLMFile = nullptr;
+  QAction* MnuAlarms = nullptr;
   QAction* MnuInfo = nullptr;
 
   OpenCommand* open_ = nullptr;
@@ -79,6 +82,7 @@ class MainWindow : public QMainWindow {
   ExportCommands* exports_ = nullptr;
   ScreenshotCommand* screenshot_ = nullptr;
   AboutCommand* about_ = nullptr;
+  AlarmsCommand* alarms_ = nullptr;
 };
 
 }  // namespace quorvane::ui
