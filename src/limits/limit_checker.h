@@ -49,9 +49,25 @@ class LimitChecker {
     int run = 0;  // checked records in a row that were `candidate`
   };
 
+  // A checked channel, made ready for one comparison per bound: number channels have their
+  // open ends as infinities; flag and text channels have their value lists turned into the state
+  // of each value with a text once, from the value box's texts, so no text is made per record.
+  struct Watched {
+    int channel = 0;
+    int persistence = 1;
+    bool byValue = false;
+    double redLow, redHigh, yellowLow, yellowHigh;
+    LimitState notANumber = LimitState::Green;
+    std::vector<std::pair<double, LimitState>> valueStates;  // in the texts' lookup order
+    LimitState otherValues = LimitState::Green;              // any value not listed
+  };
+
+  static Watched Prepare(int channel, const ChannelLimits& limits);
+  static LimitState StateOf(const Watched& watched, double value);
+
   LimitSet limits_;
   // The checked channels of each frame kind, so a record walks only its own.
-  std::array<std::vector<int>, 2> checked_;
+  std::array<std::vector<Watched>, 2> checked_;
   std::array<Tracking, kChannelCount> tracking_{};
   AlarmCounts counts_;
 };
