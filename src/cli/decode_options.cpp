@@ -112,8 +112,9 @@ std::optional<UsageError> CheckLiveOptions(DecodeOptions& options) {
   }
   if (!options.captures.empty()) return UsageError{"--tnc takes no capture files"};
   // A replaced output would take the recording's place when the run ends.
-  for (const auto& [name, path] :
-       {std::pair{"--csv", &options.csvPath}, {"--dump", &options.dumpPath}}) {
+  for (const auto& [name, path] : {std::pair{"--csv", &options.csvPath},
+                                   {"--dump", &options.dumpPath},
+                                   {"--alarms", &options.alarmsPath}}) {
     if (!options.recordCapturePath.empty() && SameFile(*path, options.recordCapturePath)) {
       return UsageError{std::string("--record-capture and ") + name + " name the same file"};
     }
@@ -153,6 +154,12 @@ std::string UsageText() {
          "YYYY-MM-DD or \"YYYY-MM-DD HH:MM:SS\", both ends included, either may be left out) "
          "are the batch, as a capture holding them would be\n"
          "  --archive DB --passes   one line per pass: start, end, frames, records, stations\n"
+         "  --limits FILE    checks every record against the limits file (its active set); exit "
+         "status 3 when a channel entered a red state\n"
+         "  --alarms FILE    the state changes found with --limits, as CSV: "
+         "record;time;channel;value;previous;state\n"
+         "  --list-channels  one line per channel: its name, unit and catalogue index, "
+         "separated by tabs\n"
          "  -h/--help, --version (prints \"quorvane-decode " QUORVANE_VERSION
          "\")\n"
          "FILE \"-\" is standard output, CAPTURE \"-\" standard input. The captures form one "
@@ -161,14 +168,16 @@ std::string UsageText() {
          "most one output may be \"-\"); devices such as /dev/null are written in place.\n"
          "Exit status: 0 all loaded and written; 1 a capture did not load completely, an output "
          "could not be written, or --record is past the last record (no report is written); 2 "
-         "usage error or an output that would overwrite an input (nothing is written); 128+N "
+         "usage error or an output that would overwrite an input (nothing is written); 3 a channel "
+         "entered a red state (--limits only, when it would have been 0); 128+N "
          "ended by signal N (SIGINT, SIGTERM, SIGHUP, SIGPIPE), unfinished outputs removed.\n"
          "\n"
          "usage: quorvane-decode --tnc HOST:PORT [--record-capture FILE] [--csv FILE] "
-         "[--dump FILE] [--duration SECONDS]\n"
+         "[--dump FILE] [--duration SECONDS] [--limits FILE [--alarms FILE]]\n"
          "  receives frames from a TNC's KISS TCP server (Dire Wolf: port 8001) until SIGINT, "
          "SIGTERM or the end of --duration, with tables without a limit; CSV rows and dump lines "
-         "are written as frames arrive, and the link is retried every 5 s when it drops\n"
+         "are written as frames arrive, and the link is retried every 5 s when it drops; with "
+         "--limits each state change is also told on standard error as it happens\n"
          "  --record-capture FILE  the recording of the received frames (never replaced), "
          "default rx-YYYYMMDD-HHMMSS.kss (UTC start) in the current folder\n";
 }
@@ -190,6 +199,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     const OptionWord option = SplitOptionWord(word);
     if (option.name == "-h" || option.name == "--help") return InfoRequest::Help;
     if (option.name == "--version") return InfoRequest::Version;
+    if (option.name == "--list-channels") return InfoRequest::ListChannels;
     if (option.name == "--quiet" && !option.inlineValue) {
       options.quiet = true;
       continue;
@@ -210,7 +220,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         option.name == "--record-capture" || option.name == "--duration" ||
         option.name == "--threads" || option.name == "--input" || option.name == "--to-kss" ||
         option.name == "--archive" || option.name == "--station" || option.name == "--from" ||
-        option.name == "--to";
+        option.name == "--to" || option.name == "--limits" || option.name == "--alarms";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -239,6 +249,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option.name == "--tnc") {
       if (!ParseTncAddress(value, options))
         return UsageError{"--tnc takes HOST:PORT, not " + value};
+    } else if (option.name == "--limits") {
+      options.limitsPath = value;
+    } else if (option.name == "--alarms") {
+      options.alarmsPath = value;
     } else if (option.name == "--archive") {
       options.archive = value;
     } else if (option.name == "--station") {
@@ -278,6 +292,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     }
   }
   if (auto error = CheckArchiveOptions(options)) return *error;
+  if (!options.alarmsPath.empty() && options.limitsPath.empty()) {
+    return UsageError{"--alarms needs --limits"};
+  }
   if (options.maxRecords > 0 && options.reportPosition > options.maxRecords) {
     return UsageError{RecordRangeText(options.maxRecords) + std::to_string(options.reportPosition)};
   }

@@ -54,6 +54,9 @@ struct DecodeOptions {
   bool listPasses = false;
   // Whether --max-records was given; adding to an archive otherwise lifts the limit.
   bool maxRecordsGiven = false;
+  // The limits every record is checked against, and where the state changes go; empty: none.
+  std::string limitsPath;
+  std::string alarmsPath;
 
   bool ReadsArchive() const { return !archive.empty() && captures.empty() && tncHost.empty(); }
 };
@@ -62,7 +65,7 @@ struct DecodeOptions {
 // they only grow that far when the capture holds that many frames.
 inline constexpr int kMaxRecordLimit = 10'000'000;
 
-enum class InfoRequest { Help, Version };
+enum class InfoRequest { Help, Version, ListChannels };
 
 struct UsageError {
   std::string message;

@@ -14,6 +14,7 @@
 #include "capture/batch_session.h"
 #include "capture/capture_copy.h"
 #include "capture/capture_loader.h"
+#include "cli/limit_watch.h"
 #include "cli/output_collision.h"
 #include "cli/output_target.h"
 #include "cli/parallel_output_writer.h"
@@ -48,18 +49,25 @@ class DecodeRun {
       Message("Refusing to write: " + *collision + ". Nothing was written.");
       return kExitUsage;
     }
+    if (!limits_.Load(options_.limitsPath, decimalMark_, messages_)) return kExitUsage;
     if (!OpenArchive()) return kExitIncomplete;
     if (!OpenStreamedOutputs()) return kExitIncomplete;
+    if (!limits_.OpenAlarms(options_.alarmsPath, temporaries_, OutputPacing::MayWait)) {
+      return kExitIncomplete;
+    }
     StartParallelOutput();
     const bool allLoaded = options_.ReadsArchive() ? LoadArchiveRange() : LoadBatch();
     const bool archived = !archiveFeed_.IsOpen() || FinishArchive();
     if (archiveFeed_.IsOpen()) summary_.NoteArchive(", " + archiveFeed_.CountsText());
     const bool positionExists = ReportPositionExists();
-    const bool allWritten = WriteOutputs(positionExists);
+    const bool outputsWritten = WriteOutputs(positionExists);
+    const bool allWritten = limits_.Finish() && outputsWritten;
+    summary_.NoteAlarms(limits_.SummaryText());
     if (!options_.quiet) std::fputs(summary_.Line().c_str(), messages_);
     const bool framesRead = summary_.EveryFileGaveFrames();
-    return allLoaded && archived && allWritten && positionExists && framesRead ? kExitLoaded
-                                                                               : kExitIncomplete;
+    return limits_.ExitStatus(allLoaded && archived && allWritten && positionExists && framesRead
+                                  ? kExitLoaded
+                                  : kExitIncomplete);
   }
 
  private:
@@ -67,7 +75,9 @@ class DecodeRun {
   bool OpenArchive() {
     if (options_.archive.empty()) return true;
     if (!options_.ReadsArchive()) {
-      if (archiveFeed_.Open(options_.archive, ChooseStationName(options_.station, RunningProgramConfigPlaces()))) return true;
+      if (archiveFeed_.Open(options_.archive,
+                            ChooseStationName(options_.station, RunningProgramConfigPlaces())))
+        return true;
       Message(archiveFeed_.Problem());
       return false;
     }
@@ -139,6 +149,7 @@ class DecodeRun {
     }
     hooks.onRecord = [this](FrameKind kind, int count, const TelemetryRecord& record) {
       summary_.NoteRecord(record.RxTime);
+      limits_.NoteRecord(kind, count, record);
       atPosition_.Offer(kind, count, record);
       if (kind == FrameKind::Long && csv_.IsOpen()) {
         if (parallel_) {
@@ -275,6 +286,7 @@ class DecodeRun {
   std::vector<std::uint8_t> kssChunk_;
   std::string csvLine_;  // one row at a time without a pool, its buffer kept from row to row
   ArchiveFeed archiveFeed_;
+  LimitWatch limits_;
   std::unique_ptr<FrameArchive> readArchive_;
   // Declared after the outputs it writes to, so that it stops before they close.
   std::unique_ptr<ParallelOutputWriter> parallel_;

@@ -11,6 +11,8 @@
 #include "capture/live_feed.h"
 #include "capture/reception_status.h"
 #include "cli/exit_status.h"
+#include "cli/limit_watch.h"
+#include "cli/output_collision.h"
 #include "cli/output_target.h"
 #include "cli/program_message.h"
 #include "cli/run_summary.h"
@@ -44,14 +46,24 @@ class LiveDecodeRun {
   }
 
   int Run() {
+    if (const auto collision = FindOutputCollision(options_)) {
+      Message("Refusing to write: " + *collision + ". Nothing was written.");
+      return kExitUsage;
+    }
+    if (!limits_.Load(options_.limitsPath, decimalMark_, messages_)) return kExitUsage;
+    limits_.TellEachChange();
     if (!options_.archive.empty()) {
-      if (!archiveFeed_.Open(options_.archive, ChooseStationName(options_.station, RunningProgramConfigPlaces()))) {
+      if (!archiveFeed_.Open(options_.archive,
+                             ChooseStationName(options_.station, RunningProgramConfigPlaces()))) {
         Message(archiveFeed_.Problem());
         return kExitIncomplete;
       }
       archiveFeed_.StartTnc(Address(), controls_.clock());
     }
     if (!OpenOutputs()) return kExitIncomplete;
+    if (!limits_.OpenAlarms(options_.alarmsPath, controls_.temporaries, OutputPacing::NeverWait)) {
+      return kExitIncomplete;
+    }
     std::string reason;
     Message(ConnectingText(options_.tncHost, options_.tncPort));
     if (!connection_.Connect(options_.tncHost, options_.tncPort, controls_.connectTimeout,
@@ -71,7 +83,7 @@ class LiveDecodeRun {
     if (!archived) Message(archiveFeed_.Problem());
     if (archiveFeed_.IsOpen()) summary_.NoteArchive(", " + archiveFeed_.CountsText());
     WriteSummary(feed);
-    return recorded && written && archived ? kExitLoaded : kExitIncomplete;
+    return limits_.ExitStatus(recorded && written && archived ? kExitLoaded : kExitIncomplete);
   }
 
  private:
@@ -147,6 +159,7 @@ class LiveDecodeRun {
       feed.Feed(std::span<const std::uint8_t>(block_.data(), count));
       dump_.Flush();
       csv_.Flush();
+      limits_.Flush();
       CommitArchiveOncePerSecond();
       if (feed.RecordingFailed()) return false;
     }
@@ -189,7 +202,7 @@ class LiveDecodeRun {
       if (!result.ok) Message("Cannot write \"" + *path + "\": " + result.reason + ".");
       written &= result.ok;
     }
-    return written;
+    return limits_.Finish(drainUntil) && written;
   }
 
   LoaderHooks Hooks() {
@@ -202,8 +215,9 @@ class LiveDecodeRun {
         archiveFeed_.AcceptChunk(chunk, isTimeTag, state_.LastRxTime);
       };
     }
-    hooks.onRecord = [this](FrameKind kind, int, const TelemetryRecord& record) {
+    hooks.onRecord = [this](FrameKind kind, int count, const TelemetryRecord& record) {
       summary_.NoteRecord(record.RxTime);
+      limits_.NoteRecord(kind, count, record);
       if (kind == FrameKind::Long && csv_.IsOpen()) {
         csv_.Append(CsvRecordLine(record, decimalMark_));
       }
@@ -215,6 +229,7 @@ class LiveDecodeRun {
     LoadOutcome totals;
     totals.counters = feed.counters();
     summary_.AddFile(totals);
+    summary_.NoteAlarms(limits_.SummaryText());
     Message("received " + std::to_string(feed.FramesReceived()) + " frames from " + Address() +
             ", " + std::to_string(feed.TimeTagsAdded()) + " time tags added" + summary_.Totals() +
             ", recorded in \"" + recording_.path() + "\"");
@@ -234,6 +249,7 @@ class LiveDecodeRun {
   StreamedOutput dump_;
   StreamedOutput csv_;
   ArchiveFeed archiveFeed_;
+  LimitWatch limits_;
   std::array<std::uint8_t, kReadBlock> block_{};
 };
 

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/channel_list.h"
 #include "cli/decimal_mark.h"
 #include "cli/decode_options.h"
 #include "cli/decode_run.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   if (const auto* request = std::get_if<InfoRequest>(&parsed)) {
     if (*request == InfoRequest::Version) {
       std::printf("%s\n", kVersionLine.data());
+    } else if (*request == InfoRequest::ListChannels) {
+      std::fputs(ChannelListText().c_str(), stdout);
     } else {
       std::fputs(UsageText().c_str(), stdout);
     }

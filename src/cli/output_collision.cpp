@@ -41,7 +41,8 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
        {std::pair<std::string, const std::string&>{"--csv", options.csvPath},
         {"--report", options.reportPath},
         {"--dump", options.dumpPath},
-        {"--to-kss", options.toKssPath}}) {
+        {"--to-kss", options.toKssPath},
+        {"--alarms", options.alarmsPath}}) {
     if (!path.empty()) outputs.push_back({option, IdentityOfOutput(path)});
   }
 
@@ -68,6 +69,11 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
                  ") is the same file as the archive " + Quoted(options.archive + suffix);
         }
       }
+    }
+    if (!options.limitsPath.empty() &&
+        SameFile(output.identity.file, IdentityOfPath(options.limitsPath))) {
+      return "the output " + Quoted(output.identity.shownName) + " (" + output.option +
+             ") is the same file as the limits file " + Quoted(options.limitsPath);
     }
     for (const std::string& capture : options.captures) {
       const FileIdentity captureFile = capture == kStandardInputName

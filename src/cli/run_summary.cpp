@@ -76,6 +76,7 @@ std::string RunSummary::Totals() const {
     line += DescribeNoFrames(noFrames_);
   }
   line += archiveText_;
+  line += alarmsText_;
   return line;
 }
 

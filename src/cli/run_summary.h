@@ -24,6 +24,8 @@ class RunSummary {
   void NoteRecord(const std::string& rxTime);
   // What adding to an archive gave (", N frames archived, M already there"), ending the line.
   void NoteArchive(std::string text) { archiveText_ = std::move(text); }
+  // What the limits found (", N yellow and M red alarms"), after everything else.
+  void NoteAlarms(std::string text) { alarmsText_ = std::move(text); }
   std::string Line() const;
   // The counts, the time span and the notes of Line, each after ", ".
   std::string Totals() const;
@@ -44,6 +46,7 @@ class RunSummary {
   NoFrameCause noFrames_ = NoFrameCause::None;
   std::string noFramesFile_;
   std::string archiveText_;
+  std::string alarmsText_;
 };
 
 }  // namespace quorvane::cli

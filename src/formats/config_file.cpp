@@ -51,6 +51,8 @@ void ApplyLine(std::string_view line, ConfigSettings& settings) {
     settings.recordPath = std::string(value);
   } else if (key == "STATION") {
     settings.station = std::string(value);
+  } else if (key == "LIMITS") {
+    settings.limitsPath = std::string(value);
   }
 }
 

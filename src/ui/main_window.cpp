@@ -9,8 +9,10 @@
 
 #include "ui/about_command.h"
 #include "ui/batch/batch_model.h"
+#include "ui/batch/limit_history.h"
 #include "ui/chart/chart_hover.h"
 #include "ui/chart/chart_zoom.h"
+#include "ui/commands/alarms_command.h"
 #include "ui/commands/export_commands.h"
 #include "ui/commands/mission_commands.h"
 #include "ui/commands/open_command.h"
@@ -22,9 +24,12 @@
 #include "ui/mission/mission_archive.h"
 #include "ui/value_box_hints.h"
 #include "ui/value_box_start.h"
+#include "ui/views/alarm_count_note.h"
 #include "ui/views/capture_list_view.h"
 #include "ui/views/chart_view.h"
 #include "ui/views/dump_view.h"
+#include "ui/views/limit_box_colours.h"
+#include "ui/views/limit_chart_view.h"
 #include "ui/views/record_view.h"
 #include "ui/views/status_line.h"
 #include "ui/widgets/application_identity.h"
@@ -103,7 +108,9 @@ void MainWindow::BuildMenus() {
   MnuMission->setObjectName("MnuMission");
   ShowMissionWindow = AddAction(*MnuMission, "Mission window", "ShowMissionWindow");
 
-  // "Info" is a bar entry that runs a command itself.
+  // "Alarms" and "Info" are bar entries that run a command themselves.
+  MnuAlarms = menuBar()->addAction("Alarms");
+  MnuAlarms->setObjectName("MnuAlarms");
   MnuInfo = menuBar()->addAction("Info");
   MnuInfo->setObjectName("MnuInfo");
   connect(MenuFileExit, &QAction::triggered, this, &MainWindow::MenuFileExit_Click);
@@ -140,13 +147,19 @@ void MainWindow::BuildClientArea() {
 }
 
 void MainWindow::AddViewsAndCommands() {
-  // The views hear the batch in this order: the dump goes to its start before the record and
-  // the chart are shown, and the status line speaks last.
+  // The views hear the batch in this order: the limit states are checked first, the dump goes
+  // to its start before the record and the chart are shown, and the status line speaks last.
+  auto* limits = new LimitHistory(*batch_, this);
   new DumpView(*batch_, *tabs_.Text5, this);
   new RecordView(*batch_, tabs_.grid, status_, *tabs_.Label6, *tabs_.Label9, decimalMark_, this);
   new ChartView(*batch_, tabs_.grid, chartFrame_, keyState_, this);
   auto* statusLine = new StatusLine(*batch_, *status_.Text4, this);
   new CaptureListView(*batch_, *List3, this);
+  // The limit views follow the record and chart views, and colour what they have drawn.
+  new LimitBoxColours(*batch_, *limits, tabs_.grid, *status_.HScroll1, this);
+  new LimitChartView(*batch_, *limits, chartFrame_, this);
+  new AlarmCountNote(*limits, *statusLine, this);
+  alarms_ = new AlarmsCommand(*limits, seams_, *this, *MnuAlarms, decimalMark_, this);
 
   open_ = new OpenCommand(*batch_, seams_, *this, *recentMenu_, this);
   // conf.ini is read again whenever frames are added, as the reception dialog reads it.

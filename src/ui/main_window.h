@@ -17,6 +17,7 @@ namespace quorvane::ui {
 
 class AboutCommand;
 class AboutWindow;
+class AlarmsCommand;
 class BatchModel;
 class ExportCommands;
 class MissionArchive;
@@ -42,6 +43,7 @@ class MainWindow : public QMainWindow {
   ScreenshotCommand& screenshot() { return *screenshot_; }
   MissionCommands& mission() { return *missionCommands_; }
   MissionArchive& missionArchive() { return *missionArchive_; }
+  AlarmsCommand& alarms() { return *alarms_; }
 
   // Loads captures named on the command line as one batch, as if chosen in the dialog.
   void OpenCaptureFiles(const QStringList& paths);
@@ -78,6 +80,7 @@ class MainWindow : public QMainWindow {
   QAction* ShowMissionWindow = nullptr;
   QAction* WriteCSVFile = nullptr;
   QAction* WriteTLMFile = nullptr;
+  QAction* MnuAlarms = nullptr;
   QAction* MnuInfo = nullptr;
 
   OpenCommand* open_ = nullptr;
@@ -87,6 +90,7 @@ class MainWindow : public QMainWindow {
   AboutCommand* about_ = nullptr;
   MissionArchive* missionArchive_ = nullptr;
   MissionCommands* missionCommands_ = nullptr;
+  AlarmsCommand* alarms_ = nullptr;
 };
 
 }  // namespace quorvane::ui

@@ -95,6 +95,11 @@ TEST(ConfigFile, StationKeepsCaseAndLastLineWins) {
   EXPECT_FALSE(ParseConfigText("STATION_NAME = x").station);
 }
 
+TEST(ConfigFile, LimitsKeepsTheCaseOfItsPath) {
+  EXPECT_EQ(ParseConfigText("limits = TVac/Limits.conf\r\n").limitsPath, "TVac/Limits.conf");
+  EXPECT_FALSE(ParseConfigText("LIMITS_FILE = x").limitsPath);
+}
+
 TEST(ConfigFile, MissingFileGivesNoSettings) {
   const ConfigSettings settings = ReadConfigFile("/nonexistent-dir/conf.ini");
   EXPECT_FALSE(settings.imagePath);

@@ -50,7 +50,8 @@ for path in \
   /usr/share/man/man1/quorvane-decode.1.gz \
   /usr/share/bash-completion/completions/quorvane-decode \
   /usr/share/doc/quorvane-decoder/copyright \
-  /usr/share/doc/quorvane-decoder/changelog.gz; do
+  /usr/share/doc/quorvane-decoder/changelog.gz \
+  /usr/share/doc/quorvane-decoder/limits.conf.example; do
   check "package holds $path" grep -qxF "$path" "$scratch/contents"
 done
 
@@ -132,6 +133,14 @@ check "xdg-mime leaves other files alone" \
   test "$(query "$scratch/data" "$scratch/notes.txt")" = text/plain
 
 # Manual pages: no warning from man or groff, the version on the page, every option of --help.
+# The example limits: read by the installed decoder, every channel of the sample pass green,
+# and the comment that they are only examples.
+example=$root/usr/share/doc/quorvane-decoder/limits.conf.example
+check "the example limits keep the sample pass green" \
+  test "$("$decode" --limits "$example" --alarms - "$sample" 2>/dev/null)" = \
+  "$(printf 'record;time;channel;value;previous;state\r')"
+check "the example limits say they are examples" grep -q "THESE BOUNDS ARE EXAMPLES" "$example"
+
 options=$("$decode" --help | grep -oE -- '(^|[ /])--?[a-z][a-z-]*' | sed 's|^[ /]||' | sort -u)
 for page in quorvane-decode quorvane-decoder; do
   file=$root/usr/share/man/man1/$page.1.gz
@@ -179,6 +188,8 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
   check "completion offers any file as an output" \
     test "$(complete_words --csv note)" = notes.txt
   check "completion offers nothing for a number" test -z "$(complete_words --record '')"
+  check "completion offers any file as limits" \
+    test "$(complete_words --limits note)" = notes.txt
 else
   fail "bash-completion is installed (scripts/setup.sh installs it)"
 fi

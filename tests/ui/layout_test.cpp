@@ -272,7 +272,9 @@ TEST_F(WindowTest, ScreenshotCanvasIsHiddenAndCoversTheClientArea) {
 TEST_F(WindowTest, MenusHoldTheirCommands) {
   QStringList bar;
   for (QAction* action : window->menuBar()->actions()) bar.append(action->text());
-  EXPECT_EQ(bar, QStringList({"File", "TLM File", "Mission", "Info"}));
+  EXPECT_EQ(bar, QStringList({"File", "TLM File", "Mission", "Alarms", "Info"}));
+  // Without a limits file there are no alarms to show.
+  EXPECT_FALSE(Find<QAction>("MnuAlarms")->isVisible());
   EXPECT_EQ(Find<QAction>("MenuFileOpen")->text(), "Open KISS File");
   EXPECT_EQ(Find<QAction>("MenuFileExit")->text(), "Exit");
   EXPECT_EQ(Find<QAction>("WriteCSVFile")->text(), "Write CSV File");

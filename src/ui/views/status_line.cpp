@@ -16,7 +16,15 @@ StatusLine::StatusLine(BatchModel& batch, QLineEdit& box, QObject* parent)
           });
 }
 
-void StatusLine::Show(const QString& text) { box_.setText(text); }
+void StatusLine::Show(const QString& text) {
+  text_ = text;
+  box_.setText(note_.isEmpty() ? text_ : text_ + "  |  " + note_);
+}
+
+void StatusLine::SetNote(const QString& note) {
+  note_ = note;
+  Show(text_);
+}
 
 void StatusLine::ShowLocal8Bit(const std::string& text) {
   Show(QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size())));

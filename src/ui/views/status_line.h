@@ -21,9 +21,13 @@ class StatusLine : public QObject {
   void Show(const QString& text);
   // A text in the local 8-bit encoding, as paths are.
   void ShowLocal8Bit(const std::string& text);
+  // A note that stays after whatever is shown (the unacknowledged alarms); empty: none.
+  void SetNote(const QString& note);
 
  private:
   QLineEdit& box_;
+  QString text_;
+  QString note_;
 };
 
 }  // namespace quorvane::ui

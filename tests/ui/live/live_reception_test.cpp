@@ -21,6 +21,7 @@
 #include "support/frame_builder.h"
 #include "ui/capture_fixtures.h"
 #include "ui/live/receive_dialog.h"
+#include "ui/views/limit_box_colours.h"
 #include "ui/window_fixture.h"
 
 namespace quorvane::testing {
@@ -297,6 +298,37 @@ TEST_F(LiveReceptionTest, MenuOffersReceptionAfterOpening) {
   EXPECT_EQ(texts.mid(0, 3),
             QStringList({"Open KISS File", "Receive from TNC...", "Stop receiving"}));
   EXPECT_FALSE(window->findChild<QAction*>("StopReceiving")->isEnabled());
+}
+
+// With a limits file beside conf.ini, frames raise alarms as they arrive.
+class LiveAlarmsTest : public LiveReceptionTest {
+ protected:
+  void SetUp() override {
+    QFile limits(programDirectory.filePath("limits.conf"));
+    ASSERT_TRUE(limits.open(QIODevice::WriteOnly));
+    limits.write("[default]\nlong:Position Y = red ..1.5\n");
+    limits.close();
+    LiveReceptionTest::SetUp();
+  }
+};
+
+TEST_F(LiveAlarmsTest, FramesRaiseAlarmsAsTheyArrive) {
+  TestTnc tnc;
+  StartReceiving(tnc.port());
+  ASSERT_TRUE(tnc.WaitForConnection(1));
+  tnc.Send(SmallCapture(0, 1), 1 << 20);
+  ASSERT_TRUE(WaitFor([&] { return Count(FrameKind::Long) == 1; }));
+  EXPECT_FALSE(Text("Text4").contains("alarms"));
+  // The second long frame holds a Position Y of 2 km.
+  tnc.Send(SmallCapture(0, 2), 1 << 20);
+  EXPECT_TRUE(WaitFor([&] {
+    return Text("Text4").endsWith("1 red and 0 yellow alarms unacknowledged");
+  })) << Text("Text4").toStdString();
+  // The third long record, on screen, is the red one.
+  window->channels().Option1[13]->click();
+  Find<QScrollBar>("HScroll1")->setValue(3);
+  EXPECT_EQ(window->channels().Text1[13]->palette().color(QPalette::Base), ui::kRedAlarmBackground);
+  Trigger("StopReceiving");
 }
 
 }  // namespace

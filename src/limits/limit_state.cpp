@@ -1,0 +1,27 @@
+#include "limits/limit_state.h"
+
+#include <array>
+
+namespace quorvane {
+namespace {
+
+// Indexed by LimitState.
+constexpr std::array<std::string_view, 7> kStateNames = {
+    "green", "yellow-low", "yellow-high", "yellow", "red-low", "red-high", "red"};
+
+}  // namespace
+
+std::string_view LimitStateName(LimitState state) {
+  return kStateNames.at(static_cast<std::size_t>(state));
+}
+
+bool IsRed(LimitState state) {
+  return state == LimitState::Red || state == LimitState::RedLow || state == LimitState::RedHigh;
+}
+
+bool IsYellow(LimitState state) {
+  return state == LimitState::Yellow || state == LimitState::YellowLow ||
+         state == LimitState::YellowHigh;
+}
+
+}  // namespace quorvane

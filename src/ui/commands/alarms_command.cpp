@@ -1,0 +1,55 @@
+#include "ui/commands/alarms_command.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <filesystem>
+
+#include "formats/config_file.h"
+#include "limits/limits_file.h"
+#include "limits/limits_location.h"
+#include "ui/batch/limit_history.h"
+#include "ui/commands/window_seams.h"
+#include "ui/views/alarms_window.h"
+
+namespace quorvane::ui {
+
+std::string WindowLimitsFile(const WindowSeams& seams) {
+  const std::string configFile = ChooseConfigFile(
+      QFile::encodeName(seams.programDirectory + QDir::separator() + "conf.ini").toStdString(),
+      QFile::encodeName(seams.userFolders.config).toStdString());
+  return LimitsFileBeside(configFile, ReadConfigFile(configFile).limitsPath);
+}
+
+AlarmsCommand::AlarmsCommand(LimitHistory& history, const WindowSeams& seams, QWidget& window,
+                             QAction& menuEntry, char decimalMark, QObject* parent)
+    : QObject(parent), history_(history), window_(window), decimalMark_(decimalMark) {
+  menuEntry.setVisible(false);
+  connect(&menuEntry, &QAction::triggered, this, &AlarmsCommand::MnuAlarms_Click);
+  const std::string path = WindowLimitsFile(seams);
+  std::error_code error;
+  if (!std::filesystem::exists(path, error)) return;
+  LimitsFileResult file = ReadLimitsFile(path);
+  if (!file.ok()) {
+    QString text = QStringLiteral("The limits file was not used:");
+    for (const std::string& line : file.errors) text += "\n" + QString::fromLocal8Bit(line);
+    // Told once the window is up, not while it is being built.
+    QTimer::singleShot(0, this, [this, show = seams.showMessage, text] {
+      if (show) show(&window_, {text});
+    });
+    return;
+  }
+  history_.SetLimits(std::move(file.limits));
+  menuEntry.setVisible(true);
+}
+
+void AlarmsCommand::MnuAlarms_Click() {
+  if (!history_.HasLimits()) return;
+  if (alarmsWindow_ == nullptr) alarmsWindow_ = new AlarmsWindow(history_, decimalMark_, &window_);
+  alarmsWindow_->show();
+  alarmsWindow_->raise();
+  alarmsWindow_->activateWindow();
+}
+
+}  // namespace quorvane::ui
