@@ -14,14 +14,16 @@ namespace quorvane {
 // lookup in the database at all. Holds one entry per frame kept, so at most a batch.
 class BatchRepeats {
  public:
-  explicit BatchRepeats(std::span<const ArchivedFrame> frames) : frames_(frames) {}
+  explicit BatchRepeats(std::span<const ArchivedFrame> frames) : frames_(frames) {
+    kept_.reserve(frames.size());
+  }
 
   // True when frame `index` repeats a frame kept before; otherwise it is kept from now on.
   bool RepeatsKept(std::size_t index, std::int64_t fingerprint);
 
  private:
   std::span<const ArchivedFrame> frames_;
-  std::unordered_multimap<std::int64_t, std::size_t> kept_;
+  std::unordered_multimap<std::uint64_t, std::size_t> kept_;
 };
 
 // The first and last reception time of a batch, widened by kSameFrameSeconds: the archived
