@@ -22,13 +22,24 @@ std::int64_t WindowOf(std::chrono::sys_seconds time) {
 
 }  // namespace
 
+BatchRepeats::BatchRepeats(std::span<const ArchivedFrame> frames) : frames_(frames) {
+  std::size_t size = 16;
+  while (size < 2 * frames.size()) {
+    size *= 2;
+    --shift_;
+  }
+  slots_.resize(size);
+}
+
 bool BatchRepeats::RepeatsKept(std::size_t index, std::int64_t fingerprint) {
   const ArchivedFrame& frame = frames_[index];
   const std::int64_t window = WindowOf(frame.rxTime);
+  const std::size_t mask = slots_.size() - 1;
   for (std::int64_t near = window - 1; near <= window + 1; ++near) {
-    const auto [first, last] = kept_.equal_range(RepeatKey(fingerprint, near));
-    for (auto it = first; it != last; ++it) {
-      const ArchivedFrame& earlier = frames_[it->second];
+    const std::uint64_t key = RepeatKey(fingerprint, near);
+    for (std::size_t at = Home(key); slots_[at].frame != 0; at = (at + 1) & mask) {
+      if (slots_[at].key != key) continue;
+      const ArchivedFrame& earlier = frames_[slots_[at].frame - 1];
       if (std::chrono::abs(frame.rxTime - earlier.rxTime) <=
               std::chrono::seconds(kSameFrameSeconds) &&
           std::ranges::equal(earlier.chunk, frame.chunk)) {
@@ -36,7 +47,10 @@ bool BatchRepeats::RepeatsKept(std::size_t index, std::int64_t fingerprint) {
       }
     }
   }
-  kept_.emplace(RepeatKey(fingerprint, window), index);
+  const std::uint64_t key = RepeatKey(fingerprint, window);
+  std::size_t at = Home(key);
+  while (slots_[at].frame != 0) at = (at + 1) & mask;
+  slots_[at] = {key, index + 1};
   return false;
 }
 
