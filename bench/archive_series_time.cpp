@@ -74,31 +74,44 @@ int main(int argc, char** argv) {
                     *FindChannelByName("short:Battery Voltage")};
   Report("whole mission, 3 channels, 1000 buckets", Time(archive, three, runs));
 
-  // Where the whole-mission band reaches highest: a spike of a single frame shows there.
-  const auto peak = std::max_element(
-      whole.answer.rows.begin(), whole.answer.rows.end(),
-      [](const SeriesRow& a, const SeriesRow& b) { return a.channels[0].max < b.channels[0].max; });
+  // Where the band reaches highest (a spike of a single frame shows there): each zoom step of
+  // four times is centred on the previous step's highest bucket, down to the single frames.
+  const auto highest = [](const SeriesAnswer& answer) {
+    return std::max_element(answer.rows.begin(), answer.rows.end(),
+                            [](const SeriesRow& a, const SeriesRow& b) {
+                              return a.channels[0].max < b.channels[0].max;
+                            });
+  };
+  auto peak = highest(whole.answer);
   if (peak == whole.answer.rows.end()) return 0;
   std::printf("highest bucket: %s .. %s, max %.2f (mean %.2f)\n",
               FormatReceptionTime(peak->start).c_str(), FormatReceptionTime(peak->end).c_str(),
               peak->channels[0].max, peak->channels[0].mean);
-
-  // Zoom steps of four times around the peak until the range is one pass long.
   std::chrono::sys_seconds from = whole.answer.span->first;
   std::chrono::sys_seconds to = whole.answer.span->last;
-  const std::chrono::sys_seconds centre = peak->start + (peak->end - peak->start) / 2;
+  std::chrono::sys_seconds centre = peak->start + (peak->end - peak->start) / 2;
   double slowest = 0;
+  SeriesAnswer last;
   for (int step = 1; to - from > std::chrono::minutes(10); ++step) {
     const auto half = (to - from) / 8;
     from = centre - half;
     to = centre + half;
     SeriesRequest zoomed = one;
     zoomed.range = {from, to};
-    const Timed timed = Time(archive, zoomed, runs);
+    Timed timed = Time(archive, zoomed, runs);
     const std::string what =
         "zoom step " + std::to_string(step) + " (" + std::to_string((to - from).count()) + " s)";
     Report(what.c_str(), timed);
     slowest = std::max(slowest, timed.best);
+    last = std::move(timed.answer);
+    if (const auto next = highest(last); next != last.rows.end()) {
+      centre = next->start + (next->end - next->start) / 2;
+    }
+  }
+  if (const auto found = highest(last); found != last.rows.end()) {
+    std::printf("highest at the last step: %s, max %.2f (%s)\n",
+                FormatReceptionTime(found->start).c_str(), found->channels[0].max,
+                last.perFrame ? "single frames" : "buckets");
   }
   std::printf("slowest zoom step: best %.2f ms\n", slowest);
   return 0;

@@ -42,7 +42,8 @@ CREATE TABLE IF NOT EXISTS further_sources (
   source_id INTEGER NOT NULL REFERENCES sources (id),
   PRIMARY KEY (frame_id, source_id)) WITHOUT ROWID;
 -- Since version 2: the summaries of each level, frame kind and bucket, and the version of the
--- summaries, present only while they are complete.
+-- summaries, present only while they are complete. Kept in the order of their key, so that the
+-- buckets a chart reads lie side by side in a few pages.
 CREATE TABLE IF NOT EXISTS summaries (
   level INTEGER NOT NULL,
   kind INTEGER NOT NULL,
@@ -51,7 +52,7 @@ CREATE TABLE IF NOT EXISTS summaries (
   last_time INTEGER NOT NULL,
   frames INTEGER NOT NULL,
   stats BLOB NOT NULL,
-  UNIQUE (level, kind, bucket_start));
+  PRIMARY KEY (level, kind, bucket_start)) WITHOUT ROWID;
 CREATE TABLE IF NOT EXISTS summary_state (version INTEGER NOT NULL);
 )sql";
 
