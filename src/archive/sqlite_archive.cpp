@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <unordered_map>
 
 #include "archive/batch_repeats.h"
 #include "archive/summary_builder.h"
@@ -338,19 +339,48 @@ class SqliteArchive final : public FrameArchive {
   }
 
   ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
-    Statement rows;
-    if (!rows.Prepare(db_,
-                      "SELECT f.rx_time, f.kind, s.station || char(10) || coalesce(("
-                      "SELECT group_concat(o.station || char(10), '') FROM further_sources e "
-                      "JOIN sources o ON o.id = e.source_id WHERE e.frame_id = f.id), '') "
-                      "FROM frames f JOIN sources s ON s.id = f.source_id "
-                      "ORDER BY f.rx_time, f.id")) {
+    // The few source rows are looked up in memory, and the further sources of a frame only when
+    // the archive has any: a frame is then read from the time index and its row, and nothing
+    // else is searched per frame.
+    std::unordered_map<std::int64_t, std::string> stations;
+    Statement sources;
+    if (!sources.Prepare(db_, "SELECT id, station FROM sources")) return {false, Reason()};
+    int step;
+    while ((step = sources.Step()) == SQLITE_ROW) {
+      stations[sources.Int(0)] = std::string(sources.Text(1)) + '\n';
+    }
+    if (step != SQLITE_DONE) return {false, Reason()};
+    Statement anyFurther;
+    Statement further;
+    if (!anyFurther.Prepare(db_, "SELECT EXISTS (SELECT 1 FROM further_sources)") ||
+        anyFurther.Step() != SQLITE_ROW ||
+        !further.Prepare(db_,
+                         "SELECT o.station FROM further_sources e JOIN sources o ON "
+                         "o.id = e.source_id WHERE e.frame_id = ?1")) {
       return {false, Reason()};
     }
-    int step;
+    const bool lookFurther = anyFurther.Int(0) != 0;
+    Statement rows;
+    if (!rows.Prepare(db_,
+                      "SELECT rx_time, kind, source_id, id FROM frames ORDER BY rx_time, id")) {
+      return {false, Reason()};
+    }
+    std::string frameStations;
     while ((step = rows.Step()) == SQLITE_ROW) {
+      const auto first = stations.find(rows.Int(2));
+      frameStations = first != stations.end() ? first->second : "\n";
+      if (lookFurther) {
+        further.Bind(1, rows.Int(3));
+        int found;
+        while ((found = further.Step()) == SQLITE_ROW) {
+          frameStations += further.Text(0);
+          frameStations += '\n';
+        }
+        further.Reset();
+        if (found != SQLITE_DONE) return {false, Reason()};
+      }
       visit({std::chrono::sys_seconds(std::chrono::seconds(rows.Int(0))),
-             static_cast<ArchivedFrameKind>(rows.Int(1)), rows.Text(2)});
+             static_cast<ArchivedFrameKind>(rows.Int(1)), frameStations});
     }
     if (step != SQLITE_DONE) return {false, Reason()};
     return {};
