@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/batch_repeats.h"
@@ -331,18 +332,41 @@ class PostgresArchive final : public FrameArchive {
   }
 
   ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
-    return StreamRows(
-        "SELECT f.rx_time, f.kind, s.station || chr(10) || coalesce((SELECT string_agg(o.station "
-        "|| chr(10), '') FROM further_sources e JOIN sources o ON o.id = e.source_id WHERE "
-        "e.frame_id = f.id), '') FROM frames f JOIN sources s ON s.id = f.source_id "
-        "ORDER BY f.rx_time, f.id",
-        0, nullptr, [&](PGresult* row) {
-          visit({std::chrono::sys_seconds(std::chrono::seconds(ReadInt(PQgetvalue(row, 0, 0), 8))),
-                 static_cast<ArchivedFrameKind>(ReadInt(PQgetvalue(row, 0, 1), 2)),
-                 std::string_view(PQgetvalue(row, 0, 2),
-                                  static_cast<std::size_t>(PQgetlength(row, 0, 2)))});
-          return true;
-        });
+    const auto visitRow = [&](PGresult* row, std::string_view stations) {
+      visit({std::chrono::sys_seconds(std::chrono::seconds(ReadInt(PQgetvalue(row, 0, 0), 8))),
+             static_cast<ArchivedFrameKind>(ReadInt(PQgetvalue(row, 0, 1), 2)), stations});
+      return true;
+    };
+    Result further = Query("SELECT EXISTS (SELECT 1 FROM further_sources)");
+    if (!further) return {false, Reason()};
+    if (PQgetvalue(further.get(), 0, 0)[0] == 't') {
+      return StreamRows(
+          "SELECT f.rx_time, f.kind, s.station || chr(10) || coalesce((SELECT "
+          "string_agg(o.station || chr(10), '') FROM further_sources e JOIN sources o ON o.id = "
+          "e.source_id WHERE e.frame_id = f.id), '') FROM frames f JOIN sources s ON s.id = "
+          "f.source_id ORDER BY f.rx_time, f.id",
+          0, nullptr, [&](PGresult* row) {
+            return visitRow(row,
+                            std::string_view(PQgetvalue(row, 0, 2),
+                                             static_cast<std::size_t>(PQgetlength(row, 0, 2))));
+          });
+    }
+    // Each frame heard at one station: its station from the few source rows held in memory,
+    // with no search per frame on the server.
+    Result sources = Query("SELECT id, station FROM sources");
+    if (!sources) return {false, Reason()};
+    std::unordered_map<std::int64_t, std::string> stations;
+    for (int i = 0; i < PQntuples(sources.get()); ++i) {
+      stations[std::stoll(PQgetvalue(sources.get(), i, 0))] =
+          std::string(PQgetvalue(sources.get(), i, 1)) + '\n';
+    }
+    return StreamRows("SELECT rx_time, kind, source_id FROM frames ORDER BY rx_time, id", 0,
+                      nullptr, [&](PGresult* row) {
+                        const auto found = stations.find(ReadInt(PQgetvalue(row, 0, 2), 8));
+                        return visitRow(row, found != stations.end()
+                                                 ? std::string_view(found->second)
+                                                 : std::string_view("\n"));
+                      });
   }
 
  private:
