@@ -4,18 +4,53 @@
 
 namespace quorvane {
 
+namespace {
+
+// Kept frames are filed by fingerprint and by window of kSameFrameSeconds, so a frame looks at
+// the kept frames of its own and the two neighbouring windows only: a batch of many equal frames
+// far apart in time (beacons) costs no more than one of different frames.
+std::uint64_t RepeatKey(std::int64_t fingerprint, std::int64_t window) {
+  return static_cast<std::uint64_t>(fingerprint) ^
+         (static_cast<std::uint64_t>(window) * 0x9E3779B97F4A7C15ULL);
+}
+
+std::int64_t WindowOf(std::chrono::sys_seconds time) {
+  const std::int64_t seconds = time.time_since_epoch().count();
+  const std::int64_t window = seconds / kSameFrameSeconds;
+  return seconds < 0 && window * kSameFrameSeconds != seconds ? window - 1 : window;
+}
+
+}  // namespace
+
+BatchRepeats::BatchRepeats(std::span<const ArchivedFrame> frames) : frames_(frames) {
+  std::size_t size = 16;
+  while (size < 2 * frames.size()) {
+    size *= 2;
+    --shift_;
+  }
+  slots_.resize(size);
+}
+
 bool BatchRepeats::RepeatsKept(std::size_t index, std::int64_t fingerprint) {
   const ArchivedFrame& frame = frames_[index];
-  const auto [first, last] = kept_.equal_range(fingerprint);
-  for (auto it = first; it != last; ++it) {
-    const ArchivedFrame& earlier = frames_[it->second];
-    if (std::chrono::abs(frame.rxTime - earlier.rxTime) <=
-            std::chrono::seconds(kSameFrameSeconds) &&
-        std::ranges::equal(earlier.chunk, frame.chunk)) {
-      return true;
+  const std::int64_t window = WindowOf(frame.rxTime);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::int64_t near = window - 1; near <= window + 1; ++near) {
+    const std::uint64_t key = RepeatKey(fingerprint, near);
+    for (std::size_t at = Home(key); slots_[at].frame != 0; at = (at + 1) & mask) {
+      if (slots_[at].key != key) continue;
+      const ArchivedFrame& earlier = frames_[slots_[at].frame - 1];
+      if (std::chrono::abs(frame.rxTime - earlier.rxTime) <=
+              std::chrono::seconds(kSameFrameSeconds) &&
+          std::ranges::equal(earlier.chunk, frame.chunk)) {
+        return true;
+      }
     }
   }
-  kept_.emplace(fingerprint, index);
+  const std::uint64_t key = RepeatKey(fingerprint, window);
+  std::size_t at = Home(key);
+  while (slots_[at].frame != 0) at = (at + 1) & mask;
+  slots_[at] = {key, index + 1};
   return false;
 }
 

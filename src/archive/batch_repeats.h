@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "archive/frame_archive.h"
@@ -14,14 +13,26 @@ namespace quorvane {
 // lookup in the database at all. Holds one entry per frame kept, so at most a batch.
 class BatchRepeats {
  public:
-  explicit BatchRepeats(std::span<const ArchivedFrame> frames) : frames_(frames) {}
+  explicit BatchRepeats(std::span<const ArchivedFrame> frames);
 
   // True when frame `index` repeats a frame kept before; otherwise it is kept from now on.
   bool RepeatsKept(std::size_t index, std::int64_t fingerprint);
 
  private:
+  // Kept frames by fingerprint and 30-second window, in an open-addressed table of at least
+  // twice the batch's size: a look-up is a probe or two in one flat block, where a hash map of
+  // nodes would miss the cache on every frame.
+  struct Slot {
+    std::uint64_t key = 0;
+    std::size_t frame = 0;  // the frame's index + 1; 0: empty
+  };
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> shift_);
+  }
+
   std::span<const ArchivedFrame> frames_;
-  std::unordered_multimap<std::int64_t, std::size_t> kept_;
+  std::vector<Slot> slots_;
+  int shift_ = 60;
 };
 
 // The first and last reception time of a batch, widened by kSameFrameSeconds: the archived

@@ -9,11 +9,14 @@
 #include <string>
 
 #include "archive/archived_frame.h"
+#include "archive/summary_row.h"
 
 namespace quorvane {
 
 // The schema this program writes. An archive of a later version is opened read-only.
-inline constexpr int kArchiveSchemaVersion = 1;
+// Version 2 added the summaries; an archive of version 1 is brought up to it when it is opened
+// for adding, and read as it is otherwise.
+inline constexpr int kArchiveSchemaVersion = 2;
 
 // Frames with the same bytes whose reception times are at most this many seconds apart are one
 // frame (heard by several stations, or added twice) and kept once.
@@ -53,6 +56,20 @@ struct ArchiveResult {
   std::string reason;
 };
 
+// Summary rows of one level and frame kind whose buckets start in [firstStart, lastStart].
+struct SummaryRange {
+  std::int64_t level = kSummaryLevels[0];
+  ArchivedFrameKind kind = ArchivedFrameKind::Long;
+  std::int64_t firstStart = 0;
+  std::int64_t lastStart = 0;
+};
+
+// The reception times of the oldest and the newest frame.
+struct ArchiveTimeSpan {
+  std::chrono::sys_seconds first;
+  std::chrono::sys_seconds last;
+};
+
 // Every frame the program received or was given, in one store: an embedded SQLite file or a
 // shared PostgreSQL database behind the same operations. Decoded values are never stored; they
 // are derived from the frames again.
@@ -73,6 +90,19 @@ class FrameArchive {
   virtual int SchemaVersion() const = 0;
   // True when the archive is newer than this program and must not be written.
   virtual bool ReadOnly() const = 0;
+
+  // Summaries kept beside the frames (see summary_row.h), added in AddBatch's transaction from
+  // the frames it keeps. They are derived data: an archive from before them, or with summaries
+  // of an older kSummaryVersion, answers false here, and readers then take the frames until
+  // RebuildSummaries has made them again. A store without summaries keeps these defaults.
+  virtual bool SummariesCurrent() const { return false; }
+  // Hands the summary rows of `range` to `visit`, by bucket start.
+  virtual ArchiveResult ReadSummaries(const SummaryRange& range,
+                                      const std::function<void(const SummaryRow&)>& visit);
+  // Replaces all summaries by ones made from the frames, in one transaction.
+  virtual ArchiveResult RebuildSummaries();
+  // The oldest and newest frame's times; nullopt in `span` for an archive without frames.
+  virtual ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span);
 };
 
 // How an archive is named in messages: a PostgreSQL URI with its password masked.

@@ -2,10 +2,14 @@
 
 #include <libpq-fe.h>
 
+#include <map>
 #include <memory>
+#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "archive/batch_repeats.h"
+#include "archive/summary_builder.h"
 
 namespace quorvane {
 namespace {
@@ -26,14 +30,29 @@ CREATE TABLE IF NOT EXISTS frames (
   rx_time bigint NOT NULL,
   kind smallint NOT NULL,
   fingerprint bigint NOT NULL,
-  source_id bigint NOT NULL REFERENCES sources (id),
+  -- A source row is made before the frames that name it and never removed; a foreign key here
+  -- would cost a lookup per frame that COPY adds.
+  source_id bigint NOT NULL,
   chunk bytea NOT NULL);
 CREATE INDEX IF NOT EXISTS frames_by_time ON frames (rx_time, fingerprint);
 CREATE TABLE IF NOT EXISTS further_sources (
   frame_id bigint NOT NULL REFERENCES frames (id),
   source_id bigint NOT NULL REFERENCES sources (id),
   PRIMARY KEY (frame_id, source_id));
+CREATE TABLE IF NOT EXISTS summaries (
+  level bigint NOT NULL,
+  kind smallint NOT NULL,
+  bucket_start bigint NOT NULL,
+  first_time bigint NOT NULL,
+  last_time bigint NOT NULL,
+  frames bigint NOT NULL,
+  stats bytea NOT NULL,
+  PRIMARY KEY (level, kind, bucket_start));
+CREATE TABLE IF NOT EXISTS summary_state (version integer NOT NULL);
 )sql";
+
+// Frames fetched and turned into summaries at a time, when rebuilding.
+constexpr int kRebuildFrames = 32768;
 
 struct ResultDeleter {
   void operator()(PGresult* result) const { PQclear(result); }
@@ -78,6 +97,12 @@ class CopyRows {
   std::vector<char> bytes_;
 };
 
+// A binary bytea field.
+std::span<const std::uint8_t> BytesOf(PGresult* result, int row, int column) {
+  return {reinterpret_cast<const std::uint8_t*>(PQgetvalue(result, row, column)),
+          static_cast<std::size_t>(PQgetlength(result, row, column))};
+}
+
 std::int64_t ReadInt(const char* data, int length) {
   std::uint64_t value = 0;
   for (int i = 0; i < length; ++i) value = (value << 8) | static_cast<unsigned char>(data[i]);
@@ -105,8 +130,9 @@ class PostgresArchive final : public FrameArchive {
       Result count = Query("SELECT count(*) FROM archive_schema");
       if (!count) return RollBack();
       if (std::string(PQgetvalue(count.get(), 0, 0)) == "0" &&
-          !Command("INSERT INTO archive_schema (version) VALUES (" +
-                   std::to_string(kArchiveSchemaVersion) + ")")) {
+          (!Command("INSERT INTO archive_schema (version) VALUES (" +
+                    std::to_string(kArchiveSchemaVersion) + ")") ||
+           !MarkSummariesCurrent())) {
         return RollBack();
       }
       if (!Command("COMMIT")) return RollBack();
@@ -115,6 +141,105 @@ class PostgresArchive final : public FrameArchive {
     if (!version || PQgetisnull(version.get(), 0, 0))
       return "the archive is damaged (no schema version)";
     version_ = std::atoi(PQgetvalue(version.get(), 0, 0));
+    // An archive of an earlier schema gains the tables it lacks; its summaries stay missing
+    // until they are rebuilt.
+    if (use == ArchiveUse::Add && version_ < kArchiveSchemaVersion) {
+      if (!Command("BEGIN") || !Command(kWriterLock) || !Command(kSchema) ||
+          !Command("ALTER TABLE frames DROP CONSTRAINT IF EXISTS frames_source_id_fkey") ||
+          !Command("UPDATE archive_schema SET version = " +
+                   std::to_string(kArchiveSchemaVersion)) ||
+          !Command("COMMIT")) {
+        return RollBack();
+      }
+      version_ = kArchiveSchemaVersion;
+    }
+    Result state = Query("SELECT to_regclass('summary_state') IS NOT NULL");
+    if (!state) return Reason();
+    if (PQgetvalue(state.get(), 0, 0)[0] == 't') {
+      Result current = Query(("SELECT count(*) > 0 FROM summary_state WHERE version = " +
+                              std::to_string(kSummaryVersion))
+                                 .c_str());
+      if (!current) return Reason();
+      summariesCurrent_ = PQgetvalue(current.get(), 0, 0)[0] == 't';
+    }
+    return {};
+  }
+
+  bool SummariesCurrent() const override { return summariesCurrent_; }
+
+  ArchiveResult ReadSummaries(const SummaryRange& range,
+                              const std::function<void(const SummaryRow&)>& visit) override {
+    const std::string level = std::to_string(range.level);
+    const std::string kind = std::to_string(static_cast<int>(range.kind));
+    const std::string first = std::to_string(range.firstStart);
+    const std::string last = std::to_string(range.lastStart);
+    const char* values[] = {level.c_str(), kind.c_str(), first.c_str(), last.c_str()};
+    SummaryRow row;
+    row.level = range.level;
+    row.kind = range.kind;
+    const int channels = ChannelsOfKind(range.kind).count;
+    bool damaged = false;
+    const ArchiveResult read = StreamRows(
+        "SELECT bucket_start, first_time, last_time, frames, stats FROM summaries WHERE level = "
+        "$1::bigint AND kind = $2::smallint AND bucket_start BETWEEN $3::bigint AND $4::bigint "
+        "ORDER BY bucket_start",
+        4, values, [&](PGresult* result) {
+          row.bucketStart = ReadInt(PQgetvalue(result, 0, 0), 8);
+          row.firstTime = ReadInt(PQgetvalue(result, 0, 1), 8);
+          row.lastTime = ReadInt(PQgetvalue(result, 0, 2), 8);
+          row.frames = ReadInt(PQgetvalue(result, 0, 3), 8);
+          if (!DecodeChannelStats(BytesOf(result, 0, 4), channels, row.channels)) {
+            damaged = true;
+            return false;
+          }
+          visit(row);
+          return true;
+        });
+    if (damaged) return {false, "a summary row is damaged"};
+    return read;
+  }
+
+  ArchiveResult RebuildSummaries() override {
+    if (ReadOnly()) return {false, "it is newer than this program and opened read-only"};
+    const auto failed = [&]() -> ArchiveResult {
+      summaries_.TakeRows();
+      return {false, RollBack()};
+    };
+    if (!Command("BEGIN") || !Command(kWriterLock) ||
+        !Command("DELETE FROM summaries; DELETE FROM summary_state") ||
+        !Command("DECLARE rebuild_frames NO SCROLL CURSOR FOR SELECT rx_time, chunk FROM frames "
+                 "WHERE kind IN (1, 2)")) {
+      return failed();
+    }
+    const std::string fetch =
+        "FETCH FORWARD " + std::to_string(kRebuildFrames) + " FROM rebuild_frames";
+    for (;;) {
+      Result rows(
+          PQexecParams(connection_.get(), fetch.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1));
+      if (PQresultStatus(rows.get()) != PGRES_TUPLES_OK) return failed();
+      const int count = PQntuples(rows.get());
+      for (int row = 0; row < count; ++row) {
+        summaries_.Add(ReadInt(PQgetvalue(rows.get(), row, 0), 8), BytesOf(rows.get(), row, 1));
+      }
+      if (!WriteSummaries()) return failed();
+      if (count == 0) break;
+    }
+    if (!Command("CLOSE rebuild_frames") || !MarkSummariesCurrent() || !Command("COMMIT")) {
+      return failed();
+    }
+    summariesCurrent_ = true;
+    return {};
+  }
+
+  ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) override {
+    span.reset();
+    Result ends = Query("SELECT min(rx_time), max(rx_time) FROM frames");
+    if (!ends) return {false, Reason()};
+    if (!PQgetisnull(ends.get(), 0, 0)) {
+      span = ArchiveTimeSpan{
+          std::chrono::sys_seconds(std::chrono::seconds(std::stoll(PQgetvalue(ends.get(), 0, 0)))),
+          std::chrono::sys_seconds(std::chrono::seconds(std::stoll(PQgetvalue(ends.get(), 0, 1))))};
+    }
     return {};
   }
 
@@ -155,6 +280,9 @@ class PostgresArchive final : public FrameArchive {
         }
         continue;
       }
+      if (summariesCurrent_) {
+        summaries_.Add(frames[i].rxTime.time_since_epoch().count(), frames[i].chunk);
+      }
       rows.StartRow(5);
       rows.Int64(frames[i].rxTime.time_since_epoch().count());
       rows.Int16(static_cast<std::int16_t>(frames[i].kind));
@@ -178,7 +306,7 @@ class PostgresArchive final : public FrameArchive {
                                 2, nullptr, values, nullptr, nullptr, 0));
       if (PQresultStatus(added.get()) != PGRES_COMMAND_OK) return RolledBack();
     }
-    if (!Command("COMMIT")) return RolledBack();
+    if (!WriteSummaries() || !Command("COMMIT")) return RolledBack();
     return result;
   }
 
@@ -204,18 +332,41 @@ class PostgresArchive final : public FrameArchive {
   }
 
   ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
-    return StreamRows(
-        "SELECT f.rx_time, f.kind, s.station || chr(10) || coalesce((SELECT string_agg(o.station "
-        "|| chr(10), '') FROM further_sources e JOIN sources o ON o.id = e.source_id WHERE "
-        "e.frame_id = f.id), '') FROM frames f JOIN sources s ON s.id = f.source_id "
-        "ORDER BY f.rx_time, f.id",
-        0, nullptr, [&](PGresult* row) {
-          visit({std::chrono::sys_seconds(std::chrono::seconds(ReadInt(PQgetvalue(row, 0, 0), 8))),
-                 static_cast<ArchivedFrameKind>(ReadInt(PQgetvalue(row, 0, 1), 2)),
-                 std::string_view(PQgetvalue(row, 0, 2),
-                                  static_cast<std::size_t>(PQgetlength(row, 0, 2)))});
-          return true;
-        });
+    const auto visitRow = [&](PGresult* row, std::string_view stations) {
+      visit({std::chrono::sys_seconds(std::chrono::seconds(ReadInt(PQgetvalue(row, 0, 0), 8))),
+             static_cast<ArchivedFrameKind>(ReadInt(PQgetvalue(row, 0, 1), 2)), stations});
+      return true;
+    };
+    Result further = Query("SELECT EXISTS (SELECT 1 FROM further_sources)");
+    if (!further) return {false, Reason()};
+    if (PQgetvalue(further.get(), 0, 0)[0] == 't') {
+      return StreamRows(
+          "SELECT f.rx_time, f.kind, s.station || chr(10) || coalesce((SELECT "
+          "string_agg(o.station || chr(10), '') FROM further_sources e JOIN sources o ON o.id = "
+          "e.source_id WHERE e.frame_id = f.id), '') FROM frames f JOIN sources s ON s.id = "
+          "f.source_id ORDER BY f.rx_time, f.id",
+          0, nullptr, [&](PGresult* row) {
+            return visitRow(row,
+                            std::string_view(PQgetvalue(row, 0, 2),
+                                             static_cast<std::size_t>(PQgetlength(row, 0, 2))));
+          });
+    }
+    // Each frame heard at one station: its station from the few source rows held in memory,
+    // with no search per frame on the server.
+    Result sources = Query("SELECT id, station FROM sources");
+    if (!sources) return {false, Reason()};
+    std::unordered_map<std::int64_t, std::string> stations;
+    for (int i = 0; i < PQntuples(sources.get()); ++i) {
+      stations[std::stoll(PQgetvalue(sources.get(), i, 0))] =
+          std::string(PQgetvalue(sources.get(), i, 1)) + '\n';
+    }
+    return StreamRows("SELECT rx_time, kind, source_id FROM frames ORDER BY rx_time, id", 0,
+                      nullptr, [&](PGresult* row) {
+                        const auto found = stations.find(ReadInt(PQgetvalue(row, 0, 2), 8));
+                        return visitRow(row, found != stations.end()
+                                                 ? std::string_view(found->second)
+                                                 : std::string_view("\n"));
+                      });
   }
 
  private:
@@ -356,10 +507,78 @@ class PostgresArchive final : public FrameArchive {
     result.reason = std::move(reason);
     return result;
   }
-  AddResult RolledBack() { return Failed(RollBack()); }
+  AddResult RolledBack() {
+    summaries_.TakeRows();
+    return Failed(RollBack());
+  }
+
+  bool MarkSummariesCurrent() {
+    return Command("INSERT INTO summary_state (version) VALUES (" +
+                   std::to_string(kSummaryVersion) + ")");
+  }
+
+  // Writes the rows the builder holds: the stored rows of the same buckets are taken out,
+  // merged in, and everything goes back in one COPY.
+  bool WriteSummaries() {
+    if (summaries_.Empty()) return true;
+    std::vector<SummaryRow> rows = summaries_.TakeRows();
+    std::string levels = "{", kinds = "{", starts = "{";
+    std::map<std::tuple<std::int64_t, int, std::int64_t>, SummaryRow*> byKey;
+    for (SummaryRow& row : rows) {
+      const char* comma = levels.size() > 1 ? "," : "";
+      levels += comma + std::to_string(row.level);
+      kinds += comma + std::to_string(static_cast<int>(row.kind));
+      starts += comma + std::to_string(row.bucketStart);
+      byKey[{row.level, static_cast<int>(row.kind), row.bucketStart}] = &row;
+    }
+    levels += "}";
+    kinds += "}";
+    starts += "}";
+    const char* values[] = {levels.c_str(), kinds.c_str(), starts.c_str()};
+    Result taken(PQexecParams(
+        connection_.get(),
+        "DELETE FROM summaries s USING unnest($1::bigint[], $2::smallint[], $3::bigint[]) AS "
+        "k (level, kind, bucket_start) WHERE s.level = k.level AND s.kind = k.kind AND "
+        "s.bucket_start = k.bucket_start RETURNING s.level, s.kind, s.bucket_start, "
+        "s.first_time, s.last_time, s.frames, s.stats",
+        3, nullptr, values, nullptr, nullptr, 1));
+    if (PQresultStatus(taken.get()) != PGRES_TUPLES_OK) return false;
+    SummaryRow stored;
+    for (int i = 0; i < PQntuples(taken.get()); ++i) {
+      const auto found = byKey.find({ReadInt(PQgetvalue(taken.get(), i, 0), 8),
+                                     static_cast<int>(ReadInt(PQgetvalue(taken.get(), i, 1), 2)),
+                                     ReadInt(PQgetvalue(taken.get(), i, 2), 8)});
+      if (found == byKey.end()) continue;
+      stored.firstTime = ReadInt(PQgetvalue(taken.get(), i, 3), 8);
+      stored.lastTime = ReadInt(PQgetvalue(taken.get(), i, 4), 8);
+      stored.frames = ReadInt(PQgetvalue(taken.get(), i, 5), 8);
+      if (!DecodeChannelStats(BytesOf(taken.get(), i, 6),
+                              static_cast<int>(found->second->channels.size()), stored.channels)) {
+        return false;
+      }
+      found->second->Merge(stored);
+    }
+    CopyRows copy;
+    for (const SummaryRow& row : rows) {
+      copy.StartRow(7);
+      copy.Int64(row.level);
+      copy.Int16(static_cast<std::int16_t>(row.kind));
+      copy.Int64(row.bucketStart);
+      copy.Int64(row.firstTime);
+      copy.Int64(row.lastTime);
+      copy.Int64(row.frames);
+      copy.Bytes(EncodeChannelStats(row.channels));
+    }
+    return Copy(
+        "COPY summaries (level, kind, bucket_start, first_time, last_time, frames, stats) FROM "
+        "STDIN (FORMAT binary)",
+        copy.Finish());
+  }
 
   std::unique_ptr<PGconn, ConnectionDeleter> connection_;
   int version_ = 0;
+  bool summariesCurrent_ = false;
+  SummaryBuilder summaries_;
 };
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <unordered_map>
 
 #include "archive/batch_repeats.h"
+#include "archive/summary_builder.h"
 
 namespace quorvane {
 namespace {
@@ -40,7 +42,23 @@ CREATE TABLE IF NOT EXISTS further_sources (
   frame_id INTEGER NOT NULL REFERENCES frames (id),
   source_id INTEGER NOT NULL REFERENCES sources (id),
   PRIMARY KEY (frame_id, source_id)) WITHOUT ROWID;
+-- Since version 2: the summaries of each level, frame kind and bucket, and the version of the
+-- summaries, present only while they are complete. Kept in the order of their key, so that the
+-- buckets a chart reads lie side by side in a few pages.
+CREATE TABLE IF NOT EXISTS summaries (
+  level INTEGER NOT NULL,
+  kind INTEGER NOT NULL,
+  bucket_start INTEGER NOT NULL,
+  first_time INTEGER NOT NULL,
+  last_time INTEGER NOT NULL,
+  frames INTEGER NOT NULL,
+  stats BLOB NOT NULL,
+  PRIMARY KEY (level, kind, bucket_start)) WITHOUT ROWID;
+CREATE TABLE IF NOT EXISTS summary_state (version INTEGER NOT NULL);
 )sql";
+
+// Frames read and turned into summaries before the rows are written, when rebuilding.
+constexpr std::size_t kRebuildFrames = 32768;
 
 // One prepared statement, reset after each use.
 class Statement {
@@ -119,7 +137,7 @@ class SqliteArchive final : public FrameArchive {
   explicit SqliteArchive(sqlite3* db) : connection_{db} {}
 
   // Opens or creates the schema; empty on success, else the reason.
-  std::string Prepare(bool created, bool readOnly) {
+  std::string Prepare(bool created, bool readOnly, ArchiveUse use) {
     readOnly_ = readOnly;
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (created) {
@@ -134,7 +152,12 @@ class SqliteArchive final : public FrameArchive {
       return "the archive is damaged (" + Reason() + ")";
     }
     version_ = static_cast<int>(version.Int(0));
+    version.Reset();
+    summariesCurrent_ = ReadSummaryState();
     if (readOnly_) return {};
+    if (use == ArchiveUse::Add && version_ < kArchiveSchemaVersion) {
+      if (std::string failure = Upgrade(); !failure.empty()) return failure;
+    }
     const bool prepared =
         find_.Prepare(db_,
                       "SELECT id, source_id FROM frames WHERE rx_time BETWEEN ?2 - 30 AND ?2 + 30 "
@@ -148,12 +171,21 @@ class SqliteArchive final : public FrameArchive {
         addSource_.Prepare(db_, "INSERT OR IGNORE INTO sources (name, station) VALUES (?1, ?2)") &&
         sourceId_.Prepare(db_, "SELECT id FROM sources WHERE name = ?1 AND station = ?2") &&
         furtherSource_.Prepare(
-            db_, "INSERT OR IGNORE INTO further_sources (frame_id, source_id) VALUES (?1, ?2)");
+            db_, "INSERT OR IGNORE INTO further_sources (frame_id, source_id) VALUES (?1, ?2)") &&
+        (version_ < kArchiveSchemaVersion ||
+         (findSummary_.Prepare(db_,
+                               "SELECT first_time, last_time, frames, stats FROM summaries WHERE "
+                               "level = ?1 AND kind = ?2 AND bucket_start = ?3") &&
+          putSummary_.Prepare(db_,
+                              "INSERT OR REPLACE INTO summaries (level, kind, bucket_start, "
+                              "first_time, last_time, frames, stats) VALUES (?1, ?2, ?3, ?4, ?5, "
+                              "?6, ?7)")));
     return prepared ? std::string() : "the archive is damaged (" + Reason() + ")";
   }
 
   int SchemaVersion() const override { return version_; }
   bool ReadOnly() const override { return readOnly_; }
+  bool SummariesCurrent() const override { return summariesCurrent_; }
 
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
     AddResult result;
@@ -201,8 +233,89 @@ class SqliteArchive final : public FrameArchive {
       if (found != SQLITE_DONE || !Insert(frame, time, fingerprint, sourceId)) return RolledBack();
       ++result.added;
     }
-    if (!Exec("COMMIT")) return RolledBack();
+    if (!WriteSummaries() || !Exec("COMMIT")) return RolledBack();
     return result;
+  }
+
+  ArchiveResult ReadSummaries(const SummaryRange& range,
+                              const std::function<void(const SummaryRow&)>& visit) override {
+    Statement rows;
+    if (!rows.Prepare(db_,
+                      "SELECT bucket_start, first_time, last_time, frames, stats FROM summaries "
+                      "WHERE level = ?1 AND kind = ?2 AND bucket_start BETWEEN ?3 AND ?4 "
+                      "ORDER BY bucket_start")) {
+      return {false, Reason()};
+    }
+    rows.Bind(1, range.level);
+    rows.Bind(2, static_cast<std::int64_t>(range.kind));
+    rows.Bind(3, range.firstStart);
+    rows.Bind(4, range.lastStart);
+    SummaryRow row;
+    row.level = range.level;
+    row.kind = range.kind;
+    const int channels = ChannelsOfKind(range.kind).count;
+    int step;
+    while ((step = rows.Step()) == SQLITE_ROW) {
+      row.bucketStart = rows.Int(0);
+      row.firstTime = rows.Int(1);
+      row.lastTime = rows.Int(2);
+      row.frames = rows.Int(3);
+      if (!DecodeChannelStats(rows.Blob(4), channels, row.channels)) {
+        return {false, "a summary row is damaged"};
+      }
+      visit(row);
+    }
+    if (step != SQLITE_DONE) return {false, Reason()};
+    return {};
+  }
+
+  ArchiveResult RebuildSummaries() override {
+    if (readOnly_) return {false, "it is newer than this program and opened read-only"};
+    if (!Exec("BEGIN IMMEDIATE")) return {false, Reason()};
+    const auto rolledBack = [&]() -> ArchiveResult {
+      const std::string reason = Reason();
+      Exec("ROLLBACK");
+      summaries_.TakeRows();
+      return {false, reason};
+    };
+    if (!Exec("DELETE FROM summaries; DELETE FROM summary_state")) return rolledBack();
+    // In the order the frames were added, which reads the file front to back; the rows written
+    // every so often are merged with those of the same buckets written before.
+    Statement frames;
+    if (!frames.Prepare(db_, "SELECT rx_time, chunk FROM frames WHERE kind IN (1, 2)")) {
+      return rolledBack();
+    }
+    std::size_t pending = 0;
+    int step;
+    while ((step = frames.Step()) == SQLITE_ROW) {
+      summaries_.Add(frames.Int(0), frames.Blob(1));
+      if (++pending == kRebuildFrames) {
+        pending = 0;
+        if (!WriteSummaries()) return rolledBack();
+      }
+    }
+    if (step != SQLITE_DONE || !WriteSummaries()) return rolledBack();
+    frames.Reset();
+    if (!MarkSummariesCurrent() || !Exec("COMMIT")) return rolledBack();
+    summariesCurrent_ = true;
+    return {};
+  }
+
+  ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) override {
+    span.reset();
+    // Two subqueries: each end alone is one step along the time index.
+    Statement ends;
+    if (!ends.Prepare(db_,
+                      "SELECT (SELECT min(rx_time) FROM frames), "
+                      "(SELECT max(rx_time) FROM frames)") ||
+        ends.Step() != SQLITE_ROW) {
+      return {false, Reason()};
+    }
+    if (sqlite3_column_type(ends.get(), 0) != SQLITE_NULL) {
+      span = ArchiveTimeSpan{std::chrono::sys_seconds(std::chrono::seconds(ends.Int(0))),
+                             std::chrono::sys_seconds(std::chrono::seconds(ends.Int(1)))};
+    }
+    return {};
   }
 
   ArchiveResult ReadRange(const TimeRange& range,
@@ -226,19 +339,48 @@ class SqliteArchive final : public FrameArchive {
   }
 
   ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
-    Statement rows;
-    if (!rows.Prepare(db_,
-                      "SELECT f.rx_time, f.kind, s.station || char(10) || coalesce(("
-                      "SELECT group_concat(o.station || char(10), '') FROM further_sources e "
-                      "JOIN sources o ON o.id = e.source_id WHERE e.frame_id = f.id), '') "
-                      "FROM frames f JOIN sources s ON s.id = f.source_id "
-                      "ORDER BY f.rx_time, f.id")) {
+    // The few source rows are looked up in memory, and the further sources of a frame only when
+    // the archive has any: a frame is then read from the time index and its row, and nothing
+    // else is searched per frame.
+    std::unordered_map<std::int64_t, std::string> stations;
+    Statement sources;
+    if (!sources.Prepare(db_, "SELECT id, station FROM sources")) return {false, Reason()};
+    int step;
+    while ((step = sources.Step()) == SQLITE_ROW) {
+      stations[sources.Int(0)] = std::string(sources.Text(1)) + '\n';
+    }
+    if (step != SQLITE_DONE) return {false, Reason()};
+    Statement anyFurther;
+    Statement further;
+    if (!anyFurther.Prepare(db_, "SELECT EXISTS (SELECT 1 FROM further_sources)") ||
+        anyFurther.Step() != SQLITE_ROW ||
+        !further.Prepare(db_,
+                         "SELECT o.station FROM further_sources e JOIN sources o ON "
+                         "o.id = e.source_id WHERE e.frame_id = ?1")) {
       return {false, Reason()};
     }
-    int step;
+    const bool lookFurther = anyFurther.Int(0) != 0;
+    Statement rows;
+    if (!rows.Prepare(db_,
+                      "SELECT rx_time, kind, source_id, id FROM frames ORDER BY rx_time, id")) {
+      return {false, Reason()};
+    }
+    std::string frameStations;
     while ((step = rows.Step()) == SQLITE_ROW) {
+      const auto first = stations.find(rows.Int(2));
+      frameStations = first != stations.end() ? first->second : "\n";
+      if (lookFurther) {
+        further.Bind(1, rows.Int(3));
+        int found;
+        while ((found = further.Step()) == SQLITE_ROW) {
+          frameStations += further.Text(0);
+          frameStations += '\n';
+        }
+        further.Reset();
+        if (found != SQLITE_DONE) return {false, Reason()};
+      }
       visit({std::chrono::sys_seconds(std::chrono::seconds(rows.Int(0))),
-             static_cast<ArchivedFrameKind>(rows.Int(1)), rows.Text(2)});
+             static_cast<ArchivedFrameKind>(rows.Int(1)), frameStations});
     }
     if (step != SQLITE_DONE) return {false, Reason()};
     return {};
@@ -260,7 +402,7 @@ class SqliteArchive final : public FrameArchive {
       const std::string header =
           "PRAGMA application_id = " + std::to_string(kApplicationId) +
           "; PRAGMA user_version = " + std::to_string(kArchiveSchemaVersion) + ";";
-      if (!Exec(kSchema) || !Exec(header.c_str()) ||
+      if (!Exec(kSchema) || !Exec(header.c_str()) || !MarkSummariesCurrent() ||
           !Exec(("INSERT INTO archive_schema (version) VALUES (" +
                  std::to_string(kArchiveSchemaVersion) + ")")
                     .c_str())) {
@@ -276,6 +418,7 @@ class SqliteArchive final : public FrameArchive {
 
   bool Insert(const ArchivedFrame& frame, std::int64_t time, std::int64_t fingerprint,
               std::int64_t sourceId) {
+    if (summariesCurrent_) summaries_.Add(time, frame.chunk);
     insert_.Bind(1, time);
     insert_.Bind(2, static_cast<std::int64_t>(frame.kind));
     insert_.Bind(3, fingerprint);
@@ -284,6 +427,76 @@ class SqliteArchive final : public FrameArchive {
     const int inserted = insert_.Step();
     insert_.Reset();
     return inserted == SQLITE_DONE;
+  }
+
+  // Brings an archive of an earlier schema up to this one: the tables it lacks are added.
+  // Summaries are left missing (summary_state empty) until they are rebuilt.
+  std::string Upgrade() {
+    if (!Exec("BEGIN IMMEDIATE")) return Reason();
+    const std::string version = std::to_string(kArchiveSchemaVersion);
+    if (!Exec(kSchema) ||
+        !Exec(("UPDATE archive_schema SET version = " + version +
+               "; PRAGMA user_version = " + version)
+                  .c_str()) ||
+        !Exec("COMMIT")) {
+      const std::string reason = Reason();
+      Exec("ROLLBACK");
+      return "the archive cannot be brought to schema version " + version + " (" + reason + ")";
+    }
+    version_ = kArchiveSchemaVersion;
+    return {};
+  }
+
+  // Whether summary_state holds this program's summary version.
+  bool ReadSummaryState() {
+    Statement state;
+    if (!state.Prepare(db_, "SELECT count(*) FROM summary_state WHERE version = ?1")) return false;
+    state.Bind(1, std::int64_t{kSummaryVersion});
+    return state.Step() == SQLITE_ROW && state.Int(0) > 0;
+  }
+
+  bool MarkSummariesCurrent() {
+    return Exec(
+        ("INSERT INTO summary_state (version) VALUES (" + std::to_string(kSummaryVersion) + ")")
+            .c_str());
+  }
+
+  // Writes the rows the builder holds, each merged with the row of its bucket written before.
+  bool WriteSummaries() {
+    if (summaries_.Empty()) return true;
+    std::vector<SummaryRow> rows = summaries_.TakeRows();
+    SummaryRow stored;
+    for (SummaryRow& row : rows) {
+      findSummary_.Bind(1, row.level);
+      findSummary_.Bind(2, static_cast<std::int64_t>(row.kind));
+      findSummary_.Bind(3, row.bucketStart);
+      const int found = findSummary_.Step();
+      if (found == SQLITE_ROW) {
+        stored.firstTime = findSummary_.Int(0);
+        stored.lastTime = findSummary_.Int(1);
+        stored.frames = findSummary_.Int(2);
+        const bool decoded = DecodeChannelStats(
+            findSummary_.Blob(3), static_cast<int>(row.channels.size()), stored.channels);
+        findSummary_.Reset();
+        if (!decoded) return false;
+        row.Merge(stored);
+      } else {
+        findSummary_.Reset();
+        if (found != SQLITE_DONE) return false;
+      }
+      const std::vector<std::uint8_t> stats = EncodeChannelStats(row.channels);
+      putSummary_.Bind(1, row.level);
+      putSummary_.Bind(2, static_cast<std::int64_t>(row.kind));
+      putSummary_.Bind(3, row.bucketStart);
+      putSummary_.Bind(4, row.firstTime);
+      putSummary_.Bind(5, row.lastTime);
+      putSummary_.Bind(6, row.frames);
+      putSummary_.Bind(7, std::span<const std::uint8_t>(stats));
+      const int put = putSummary_.Step();
+      putSummary_.Reset();
+      if (put != SQLITE_DONE) return false;
+    }
+    return true;
   }
 
   // Walks the archived times around the batch (the index alone, nothing in memory).
@@ -327,6 +540,7 @@ class SqliteArchive final : public FrameArchive {
   AddResult RolledBack() {
     AddResult result = Failed(Reason());
     Exec("ROLLBACK");
+    summaries_.TakeRows();
     return result;
   }
 
@@ -346,6 +560,10 @@ class SqliteArchive final : public FrameArchive {
   Statement addSource_;
   Statement sourceId_;
   Statement furtherSource_;
+  Statement findSummary_;
+  Statement putSummary_;
+  bool summariesCurrent_ = false;
+  SummaryBuilder summaries_;
 };
 
 // Reads the header's application id and schema version without writing anything.
@@ -415,7 +633,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     }
   }
   auto archive = std::make_unique<SqliteArchive>(db);
-  const std::string failure = archive->Prepare(!exists, readOnly);
+  const std::string failure = archive->Prepare(!exists, readOnly, use);
   if (!failure.empty()) return fail(failure);
   opened.archive = std::move(archive);
   return opened;

@@ -6,6 +6,7 @@
 
 #include "archive/archive_opening.h"
 #include "capture/frame_line.h"
+#include "cli/series_run.h"
 #include "formats/same_file.h"
 #include "telemetry/shared_state.h"
 
@@ -71,6 +72,10 @@ std::optional<std::chrono::sys_seconds> ParseRangeTime(std::string_view text, bo
 // What --archive does depends on what else is given: captures or --tnc add, --from/--to read a
 // range, --passes lists.
 std::optional<UsageError> CheckArchiveOptions(DecodeOptions& options) {
+  if (!options.seriesNames.empty() || options.seriesPointsGiven || options.rebuildSummaries) {
+    if (auto error = CheckSeriesOptions(options)) return UsageError{*error};
+    return std::nullopt;
+  }
   const bool range = options.archiveFrom || options.archiveTo;
   if (options.archive.empty()) {
     if (range || options.listPasses) return UsageError{"--from, --to and --passes need --archive"};
@@ -160,6 +165,12 @@ std::string UsageText() {
          "record;time;channel;value;previous;state\n"
          "  --list-channels  one line per channel: its name, unit and catalogue index, "
          "separated by tabs\n"
+         "  --archive DB --series CHANNEL [--series CHANNEL]... [--from T] [--to T] [--points N] "
+         "--csv FILE   min, max, mean and count of channels (named as \"long:Battery "
+         "Voltage\") per time bucket, at most N rows (default 1000); one row per frame when the "
+         "range holds no more than N\n"
+         "  --archive DB --rebuild-summaries   the archive's summaries made again from its "
+         "frames\n"
          "  -h/--help, --version (prints \"quorvane-decode " QUORVANE_VERSION
          "\")\n"
          "FILE \"-\" is standard output, CAPTURE \"-\" standard input. The captures form one "
@@ -208,6 +219,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.listPasses = true;
       continue;
     }
+    if (option.name == "--rebuild-summaries" && !option.inlineValue) {
+      options.rebuildSummaries = true;
+      continue;
+    }
     if (option.name == "--default-archive" && !option.inlineValue) {
       options.archive = DefaultArchivePath();
       if (options.archive.empty()) return UsageError{"--default-archive: HOME is not set"};
@@ -220,7 +235,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         option.name == "--record-capture" || option.name == "--duration" ||
         option.name == "--threads" || option.name == "--input" || option.name == "--to-kss" ||
         option.name == "--archive" || option.name == "--station" || option.name == "--from" ||
-        option.name == "--to" || option.name == "--limits" || option.name == "--alarms";
+        option.name == "--to" || option.name == "--series" || option.name == "--points" ||
+        option.name == "--limits" || option.name == "--alarms";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -257,6 +273,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.archive = value;
     } else if (option.name == "--station") {
       options.station = value;
+    } else if (option.name == "--series") {
+      options.seriesNames.push_back(value);
+    } else if (option.name == "--points") {
+      const auto points = ParseInteger(value, 1, kMaxSeriesBuckets);
+      if (!points) {
+        return UsageError{"--points takes a count from 1 to " + std::to_string(kMaxSeriesBuckets) +
+                          ", not " + value};
+      }
+      options.seriesPoints = *points;
+      options.seriesPointsGiven = true;
     } else if (option.name == "--from" || option.name == "--to") {
       const bool rangeEnd = option.name == "--to";
       const auto time = ParseRangeTime(value, rangeEnd);

@@ -52,6 +52,13 @@ struct DecodeOptions {
   std::optional<std::chrono::sys_seconds> archiveFrom;
   std::optional<std::chrono::sys_seconds> archiveTo;
   bool listPasses = false;
+  // --series: channel names as given, and their numbers once checked; --points: the most rows;
+  // --rebuild-summaries: the archive's summaries made again from its frames.
+  std::vector<std::string> seriesNames;
+  std::vector<int> seriesChannels;
+  int seriesPoints = 1000;
+  bool seriesPointsGiven = false;
+  bool rebuildSummaries = false;
   // Whether --max-records was given; adding to an archive otherwise lifts the limit.
   bool maxRecordsGiven = false;
   // The limits every record is checked against, and where the state changes go; empty: none.

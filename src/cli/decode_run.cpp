@@ -22,6 +22,7 @@
 #include "cli/program_message.h"
 #include "cli/progress_meter.h"
 #include "cli/run_summary.h"
+#include "cli/series_run.h"
 #include "formats/csv_table.h"
 #include "formats/screen_values.h"
 #include "formats/telemetry_report.h"
@@ -45,6 +46,9 @@ class DecodeRun {
 
   int Run() {
     if (options_.listPasses) return RunPassList(options_, stdout, messages_);
+    if (!options_.seriesNames.empty() || options_.rebuildSummaries) {
+      return RunSeries(options_, decimalMark_, messages_, temporaries_);
+    }
     if (const auto collision = FindOutputCollision(options_)) {
       Message("Refusing to write: " + *collision + ". Nothing was written.");
       return kExitUsage;

@@ -150,13 +150,15 @@ TEST_P(ArchiveCaseTest, NewerSchemaOpensReadOnly) {
     ASSERT_TRUE(opened.archive) << opened.failure;
     ASSERT_TRUE(opened.archive->AddBatch(Source("a.kss"), set.frames).ok);
   }
-  ExecuteSql(GetParam() == Store::Sqlite
-                 ? "PRAGMA user_version = 2; UPDATE archive_schema SET version = 2"
-                 : "UPDATE archive_schema SET version = 2");
+  const std::string later = std::to_string(kArchiveSchemaVersion + 1);
+  ExecuteSql((GetParam() == Store::Sqlite ? "PRAGMA user_version = " + later + "; " : "") +
+             "UPDATE archive_schema SET version = " + later);
   OpenedArchive newer = Open();
   ASSERT_TRUE(newer.archive) << newer.failure;
   EXPECT_TRUE(newer.archive->ReadOnly());
-  EXPECT_NE(newer.notice.find("schema version 2, newer than this program's 1"), std::string::npos)
+  EXPECT_NE(newer.notice.find("schema version " + later + ", newer than this program's " +
+                              std::to_string(kArchiveSchemaVersion)),
+            std::string::npos)
       << newer.notice;
   const FrameSet more = MakeFrames(4, MissionDay() + std::chrono::hours(2), seconds(1));
   const AddResult refused = newer.archive->AddBatch(Source("b.kss"), more.frames);
@@ -331,7 +333,9 @@ TEST_P(ArchiveCaseTest, TwoWritersAtOnceBothFinish) {
       const Bytes& chunk = i % 4 == 0 ? first.chunks[i] : own.chunks[i];
       intake.AcceptChunk(chunk, false, FormatReceptionTime(own.frames[i].rxTime));
     }
-    ::_exit(intake.Commit() ? 0 : 1);
+    if (intake.Commit()) ::_exit(0);
+    std::fprintf(stderr, "writer %d: %s\n", writer, intake.Failure().c_str());
+    ::_exit(1);
   }
   for (const pid_t child : children) {
     int status = 0;
