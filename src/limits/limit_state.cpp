@@ -15,13 +15,4 @@ std::string_view LimitStateName(LimitState state) {
   return kStateNames.at(static_cast<std::size_t>(state));
 }
 
-bool IsRed(LimitState state) {
-  return state == LimitState::Red || state == LimitState::RedLow || state == LimitState::RedHigh;
-}
-
-bool IsYellow(LimitState state) {
-  return state == LimitState::Yellow || state == LimitState::YellowLow ||
-         state == LimitState::YellowHigh;
-}
-
 }  // namespace quorvane

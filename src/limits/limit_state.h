@@ -11,7 +11,14 @@ enum class LimitState { Green, YellowLow, YellowHigh, Yellow, RedLow, RedHigh, R
 // "green", "yellow-low", "red-high", ... as limits files, alarm lists and the CSV write them.
 std::string_view LimitStateName(LimitState state);
 
-bool IsRed(LimitState state);
-bool IsYellow(LimitState state);
+// Inline: the checker asks with every state change it finds.
+constexpr bool IsRed(LimitState state) {
+  return state == LimitState::Red || state == LimitState::RedLow || state == LimitState::RedHigh;
+}
+
+constexpr bool IsYellow(LimitState state) {
+  return state == LimitState::Yellow || state == LimitState::YellowLow ||
+         state == LimitState::YellowHigh;
+}
 
 }  // namespace quorvane

@@ -133,15 +133,23 @@ TEST_P(LimitCases, ChangeStateWhereExpected) {
 INSTANTIATE_TEST_SUITE_P(Limits, LimitCases, ::testing::ValuesIn(kLimitCases),
                          [](const auto& info) { return testing::CaseName(info.param.name); });
 
-TEST(LimitChecker, ChecksOnlyTheChannelsOfTheRecordsFrameKindInCatalogueOrder) {
-  const LimitsFileResult file = ParseLimitsText(
-      "[default]\nlong:Curr UHF = red ..600\nshort:Battery Voltage = red ..8000\n"
-      "long:Battery Voltage = yellow ..8000\n",
-      "limits.conf");
-  ASSERT_TRUE(file.ok());
-  LimitChecker checker(file.limits);
+LimitSet LimitsOf(const char* text) {
+  LimitsFileResult file = ParseLimitsText(text, "limits.conf");
+  EXPECT_TRUE(file.ok()) << (file.ok() ? "" : file.errors.front());
+  return std::move(file.limits);
+}
+
+TelemetryRecord RecordOfAll(double value) {
   TelemetryRecord record;
-  record.Values.fill(9000);
+  record.Values.fill(value);
+  return record;
+}
+
+TEST(LimitChecker, ChecksOnlyTheChannelsOfTheRecordsFrameKindInCatalogueOrder) {
+  LimitChecker checker(
+      LimitsOf("[default]\nlong:Curr UHF = red ..600\nshort:Battery Voltage = red ..8000\n"
+               "long:Battery Voltage = yellow ..8000\n"));
+  const TelemetryRecord record = RecordOfAll(9000);
   std::vector<LimitChange> changes;
   checker.Check(FrameKind::Long, 1, record, changes);
   ASSERT_EQ(changes.size(), 2U);
@@ -156,11 +164,8 @@ TEST(LimitChecker, ChecksOnlyTheChannelsOfTheRecordsFrameKindInCatalogueOrder) {
 }
 
 TEST(LimitChecker, ResetStartsEveryChannelGreenAndTheCountsAgain) {
-  const LimitsFileResult file = ParseLimitsText("[default]\nlong:Curr UHF = red ..600\n", "l");
-  ASSERT_TRUE(file.ok());
-  LimitChecker checker(file.limits);
-  TelemetryRecord record;
-  record.Values.fill(700);
+  LimitChecker checker(LimitsOf("[default]\nlong:Curr UHF = red ..600\n"));
+  const TelemetryRecord record = RecordOfAll(700);
   std::vector<LimitChange> changes;
   checker.Check(FrameKind::Long, 1, record, changes);
   checker.Reset();
