@@ -1,8 +1,6 @@
 #include "ui/commands/alarms_command.h"
 
 #include <QAction>
-#include <QDir>
-#include <QFile>
 #include <QTimer>
 #include <filesystem>
 
@@ -16,9 +14,7 @@
 namespace quorvane::ui {
 
 std::string WindowLimitsFile(const WindowSeams& seams) {
-  const std::string configFile = ChooseConfigFile(
-      QFile::encodeName(seams.programDirectory + QDir::separator() + "conf.ini").toStdString(),
-      QFile::encodeName(seams.userFolders.config).toStdString());
+  const std::string configFile = ChooseConfigFile(WindowConfigPlaces(seams), "conf.ini");
   return LimitsFileBeside(configFile, ReadConfigFile(configFile).limitsPath);
 }
 
