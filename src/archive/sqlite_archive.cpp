@@ -604,12 +604,19 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     sqlite3_close_v2(db);
     return fail(reason);
   }
+  // Before the first read: a file another program holds for a moment (its last close
+  // checkpoints) is waited for, never taken for a damaged one.
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
   if (exists) {
     std::int64_t applicationId = 0;
     std::int64_t userVersion = 0;
     if (!ReadHeaderIds(db, applicationId, userVersion)) {
+      const int code = sqlite3_errcode(db);
       const std::string reason = sqlite3_errmsg(db);
       sqlite3_close_v2(db);
+      if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        return fail("another program has held it locked for a minute (" + reason + ")");
+      }
       return fail("the archive is damaged (" + reason + ")");
     }
     if (applicationId != kApplicationId) {
@@ -625,6 +632,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
         sqlite3_close_v2(db);
         return fail(reason);
       }
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
       readOnly = true;
       opened.notice = "The archive \"" + path + "\" has schema version " +
                       std::to_string(userVersion) + ", newer than this program's " +

@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "archive/archive_intake.h"
 #include "archive/archive_store_fixture.h"
@@ -343,6 +346,35 @@ TEST_P(ArchiveCaseTest, TwoWritersAtOnceBothFinish) {
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
   }
   EXPECT_EQ(CountFrames(), 2 * kFrames - kFrames / 4);
+}
+
+// An archive another program holds locked for a moment (closing it, checkpointing) is busy, not
+// damaged: opening waits for it as adding does.
+TEST(SqliteArchiveOpening, WaitsForAnArchiveLockedForAMoment) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("quorvane-busy-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "mission.sqlite").string();
+  {
+    OpenedArchive created = OpenFrameArchive(path, ArchiveUse::Add);
+    ASSERT_TRUE(created.archive) << created.failure;
+  }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &holder), SQLITE_OK);
+  // In exclusive locking mode the first read keeps the whole file locked until the close.
+  ASSERT_EQ(sqlite3_exec(holder,
+                         "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "SELECT count(*) FROM frames; COMMIT;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  std::thread release([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_close(holder);
+  });
+  const OpenedArchive opened = OpenFrameArchive(path, ArchiveUse::Read);
+  release.join();
+  EXPECT_TRUE(opened.archive) << opened.failure;
+  std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ArchiveCaseTest, ::testing::Values(Store::Sqlite, Store::Postgres),
