@@ -611,7 +611,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     std::int64_t applicationId = 0;
     std::int64_t userVersion = 0;
     if (!ReadHeaderIds(db, applicationId, userVersion)) {
-      const int code = sqlite3_errcode(db);
+      const int code = sqlite3_errcode(db) & 0xff;  // the primary code of an extended one
       const std::string reason = sqlite3_errmsg(db);
       sqlite3_close_v2(db);
       if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
