@@ -13,7 +13,8 @@ targets="capture_loader 4096
 config_file 1024
 decode_options 512
 frame_decoder 400
-frame_line 2048"
+frame_line 2048
+limits_file 4096"
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target $(echo "$targets" | awk '{printf "%s_fuzzer ", $1}')
