@@ -32,7 +32,9 @@ LimitChecker::Watched LimitChecker::Prepare(int channel, const ChannelLimits& li
                   red.high.value_or(kInfinity),
                   yellow.low.value_or(-kInfinity),
                   yellow.high.value_or(kInfinity),
-                  ClassifyValue(channel, limits, std::numeric_limits<double>::quiet_NaN())};
+                  ClassifyValue(channel, limits, std::numeric_limits<double>::quiet_NaN()),
+                  {},
+                  LimitState::Green};
   const ChannelInfo& info = Channel(channel);
   if (info.display == DisplayKind::Flag) {
     // "False" for 0, "True" for every other value.
