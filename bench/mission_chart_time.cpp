@@ -21,6 +21,7 @@
 #include "telemetry/channel_names.h"
 #include "ui/mission/mission_chart.h"
 #include "ui/mission/series_band_layer.h"
+#include "ui/mission/series_fetch.h"
 
 namespace {
 
@@ -112,6 +113,18 @@ int main(int argc, char** argv) {
   // The first answer sets the archive's span; it is not timed.
   chart.ShowAnswer(QuerySeries(archive, chart.VisibleRequest()), true);
   Report("whole mission, 1 channel", QueryAndDraw(archive, chart, picture, runs));
+  // The window opens the archive for each request on its worker: that opening included.
+  double bestOpened = 1e300;
+  for (int run = 0; run < runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    const SeriesAnswer answer = ui::QueryArchiveSeries(argv[1], chart.VisibleRequest());
+    bestOpened =
+        std::min(bestOpened,
+                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+    if (!answer.ok) return 1;
+  }
+  std::printf("whole mission, 1 channel, archive opened for it: query best %.2f ms\n", bestOpened);
 
   // Zoom steps of four times around the highest bucket, as a user follows a spike down.
   double slowest = 0;

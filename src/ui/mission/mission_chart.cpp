@@ -23,6 +23,8 @@ const std::array<QColor, MissionChart::kMaxChannels> kColours = {
 constexpr int kPixelsPerTimeLabel = 110;
 // A double-click or hover this close to a band or frame, in pixels, is on it.
 constexpr qreal kHitReach = 4;
+// The plot's width changed by more than its this-many'th part asks for buckets anew.
+constexpr int kRefetchWidthShare = 20;
 // An archive of one second is shown a minute wide.
 constexpr double kShortestWhole = 60;
 
@@ -74,7 +76,9 @@ MissionChart::MissionChart(QWidget* parent)
   connect(chart, &QChart::plotAreaChanged, this, [this](const QRectF& plot) {
     RenderTimeAxis();
     const int width = static_cast<int>(plot.width());
-    if (width == plotWidth_) return;
+    // The value axis's labels change the plot's width by a few pixels with each answer; asking
+    // again for them would go round for ever.
+    if (std::abs(width - plotWidth_) <= plotWidth_ / kRefetchWidthShare) return;
     plotWidth_ = width;
     emit rangeChanged();
   });

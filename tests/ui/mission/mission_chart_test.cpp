@@ -348,6 +348,12 @@ TEST_F(MissionChartTest, ChannelsAndSizeAreRemembered) {
   picker.item(fourth)->setCheckState(Qt::Checked);
   EXPECT_EQ(picker.item(fourth)->checkState(), Qt::Unchecked);
   EXPECT_EQ(Chart().channels(), channels);
+  // Drawn, the chart asks for nothing more: its axis labels moving the plot by a few pixels
+  // are no reason to read the archive again.
+  int asked = 0;
+  QObject::connect(&Chart(), &ui::MissionChart::rangeChanged, [&] { ++asked; });
+  for (int round = 0; round < 20; ++round) QCoreApplication::processEvents();
+  EXPECT_EQ(asked, 0);
   ASSERT_FALSE(Bands().rows().empty());
   EXPECT_EQ(Bands().rows().front().channels.size(), 3U);
   Mission().missionWindow()->resize(1000, 700);
