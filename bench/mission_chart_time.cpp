@@ -18,6 +18,7 @@
 
 #include "archive/archive_opening.h"
 #include "archive/series_query.h"
+#include "capture/reception_time.h"
 #include "telemetry/channel_names.h"
 #include "ui/mission/mission_chart.h"
 #include "ui/mission/series_band_layer.h"
@@ -126,6 +127,18 @@ int main(int argc, char** argv) {
   }
   std::printf("whole mission, 1 channel, archive opened for it: query best %.2f ms\n", bestOpened);
 
+  {
+    // The highest bucket of the whole mission: a spike of a single frame shows here.
+    const auto& rows = chart.bands().rows();
+    const auto peak = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+      return a.channels[0].max < b.channels[0].max;
+    });
+    if (peak != rows.end()) {
+      std::printf("highest bucket: %s .. %s, max %.2f, mean %.2f, %lld frames\n",
+                  FormatReceptionTime(peak->start).c_str(), FormatReceptionTime(peak->end).c_str(),
+                  peak->channels[0].max, peak->channels[0].mean, peak->channels[0].count);
+    }
+  }
   // Zoom steps of four times around the highest bucket, as a user follows a spike down.
   double slowest = 0;
   for (int step = 1; step < 20; ++step) {

@@ -5,12 +5,12 @@
 #include <QCategoryAxis>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSettings>
+#include <QTest>
 #include <QToolTip>
 #include <QValueAxis>
 #include <QWheelEvent>
@@ -56,15 +56,8 @@ std::chrono::sys_seconds PassStart(int day, int pass) {
   return kFirstDay + hours(24 * day + 6 + 12 * pass);
 }
 
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+// The event loop runs until `done` holds, for ten seconds at most.
+bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
 
 class MissionChartTest : public WindowTest {
  protected:
@@ -241,7 +234,7 @@ TEST_F(MissionChartTest, ZoomRefetchesDownToSingleFramesAndDoubleClickShowsAll) 
 
   // A wheel notch halves the time in view around the pointer, with buckets fetched for it.
   const double at = Seconds(PassStart(10, 0));
-  AndWaitForChart([&] { Wheel(PointOf(at, 0) * 0 + QPoint(PointOf(at, 0).x(), plotY), 1); });
+  AndWaitForChart([&] { Wheel(QPoint(PointOf(at, 0).x(), plotY), 1); });
   ASSERT_TRUE(chart.zoomed());
   const auto [first, last] = chart.visibleRange();
   EXPECT_NEAR(last - first, (whole.second - whole.first) / 2, 1);
