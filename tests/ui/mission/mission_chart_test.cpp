@@ -218,7 +218,10 @@ TEST_F(MissionChartTest, TheWholeArchiveIsDrawnWithTheSpikeInItsBand) {
   const double middle = (Seconds(rows[spikeRow].start) + Seconds(rows[spikeRow].end) + 1) / 2;
   const QPoint top = PointOf(middle, spike.max) + QPoint(0, 2);
   const QColor background = image.pixelColor(PointOf(middle, othersMax * 2) + QPoint(30, 0));
-  EXPECT_NE(image.pixelColor(top), background);
+  // The bucket's column is a pixel or two wide: one of them, rounded either way, is coloured.
+  bool coloured = false;
+  for (int dx = -2; dx <= 2; ++dx) coloured |= image.pixelColor(top + QPoint(dx, 0)) != background;
+  EXPECT_TRUE(coloured);
   EXPECT_EQ(image.pixelColor(top + QPoint(30, 0)), background);
   // Time labels of the whole mission name months or days.
   EXPECT_FALSE(chart.timeAxis()->categoriesLabels().isEmpty());
