@@ -1,16 +1,19 @@
 // Saves a picture of the main window, as the user sees it, for the documentation:
 //   window_snapshot OUT.png [--group CHANNEL] [--zoom FIRST LAST] [--hover ROW] [CAPTURE.kss ...]
 //   window_snapshot OUT.png --live CAPTURE.kss
+//   window_snapshot OUT.png --mission ARCHIVE.sqlite [CHANNEL ...]
 // With captures it opens them as one batch; with --group it then selects CHANNEL with Shift
 // newly pressed, which charts the channel's group. --zoom shows rows FIRST..LAST of the chart
 // (counted from 0) and --hover points at a row and adds its tooltip to the picture. With --live
 // a TNC on the loopback interface serves the capture and the window receives it, as during a
-// pass.
+// pass. With --mission the Mission window shows the archive with the named channels
+// (the battery voltage when none is named) in its chart.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
@@ -21,8 +24,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "telemetry/channel_names.h"
 #include "ui/chart/channel_chart.h"
+#include "ui/commands/mission_commands.h"
 #include "ui/main_window.h"
+#include "ui/mission/channel_picker.h"
+#include "ui/mission/mission_chart.h"
+#include "ui/mission/mission_window.h"
 
 namespace {
 
@@ -93,6 +101,52 @@ int SnapshotLive(const QString& output, const QString& capture) {
   return window.grab().save(output) ? 0 : 1;
 }
 
+// Shows the archive in the Mission window and saves a picture of that window.
+int SnapshotMission(const QString& output, const QString& archive, const QStringList& channels) {
+  QTemporaryDir home;
+  QDir().mkpath(home.filePath("quorvane-decoder"));
+  // A link, not a copy: the archive may be gigabytes; nothing writes to it.
+  if (!QFile::link(QFileInfo(archive).absoluteFilePath(),
+                   home.filePath("quorvane-decoder/archive.sqlite"))) {
+    return 2;
+  }
+  qputenv("XDG_DATA_HOME", QFile::encodeName(home.path()));
+  quorvane::ui::WindowSeams seams = quorvane::ui::ProgramSeams();
+  seams.settingsFile = home.filePath("settings.ini");
+  quorvane::ui::MainWindow window(std::move(seams));
+  window.show();
+  if (!QTest::qWaitForWindowExposed(&window)) return 3;
+  window.findChild<QAction*>("ShowMissionWindow")->trigger();
+  quorvane::ui::MissionWindow* mission = window.mission().missionWindow();
+  mission->resize(1000, 700);
+  std::vector<int> chosen;
+  for (const QString& name : channels) {
+    if (const auto channel = quorvane::FindChannelByName(name.toStdString())) {
+      chosen.push_back(*channel);
+    }
+  }
+  if (!chosen.empty()) mission->channelPicker().SetChosen(chosen);
+  if (!QTest::qWaitForWindowExposed(mission)) return 3;
+  // Drawn once the pass list is read and the answers for the settled plot width are in: both
+  // wait on the archive's worker.
+  bool listed = false;
+  int answers = 0;
+  QObject::connect(&window.mission(), &quorvane::ui::MissionCommands::passesListed,
+                   [&] { listed = true; });
+  QElapsedTimer quiet;
+  quiet.start();
+  QObject::connect(&mission->chart(), &quorvane::ui::MissionChart::answerShown, [&] {
+    ++answers;
+    quiet.restart();
+  });
+  QElapsedTimer total;
+  total.start();
+  while ((!listed || answers == 0 || quiet.elapsed() < 1000) && total.elapsed() < 120000) {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return mission->grab().save(output) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -105,6 +159,9 @@ int main(int argc, char* argv[]) {
   const QString output = arguments.takeFirst();
   if (arguments.size() == 2 && arguments.front() == "--live") {
     return SnapshotLive(output, arguments.back());
+  }
+  if (arguments.size() >= 2 && arguments.front() == "--mission") {
+    return SnapshotMission(output, arguments[1], arguments.mid(2));
   }
   int groupChannel = -1;
   double zoomFirst = -1;

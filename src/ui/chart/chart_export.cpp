@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QChartView>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QSvgGenerator>
 
 #include "formats/replacing_file.h"
-#include "ui/chart/channel_chart.h"
 
 namespace quorvane::ui {
 
@@ -22,7 +22,7 @@ QString ChooseSavePathInDialog(QWidget* parent, const QString& caption, const QS
   return QFileDialog::getSaveFileName(parent, caption, startFolder, filter);
 }
 
-ChartExport::ChartExport(ChannelChart& chart, SavePathFunction choosePath,
+ChartExport::ChartExport(QChartView& chart, SavePathFunction choosePath,
                          MessageBoxFunction showMessage, std::function<QString()> startFolder)
     : QObject(&chart),
       chart_(chart),

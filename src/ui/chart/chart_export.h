@@ -7,10 +7,9 @@
 #include "ui/widgets/message_box.h"
 
 class QAction;
+class QChartView;
 
 namespace quorvane::ui {
-
-class ChannelChart;
 
 // Asks the user where to save a file: a caption and a filter in, the chosen path out, or an
 // empty text when the user cancelled.
@@ -23,14 +22,15 @@ using SavePathFunction = std::function<QString(QWidget* parent, const QString& c
 QString ChooseSavePathInDialog(QWidget* parent, const QString& caption, const QString& startFolder,
                                const QString& filter);
 
-// The chart's context menu: the chart saved as a PNG picture or an SVG drawing, or copied to
-// the clipboard as a picture. Failures are told through the window's message boxes.
+// A chart's context menu (the batch's chart, the mission chart): the chart saved as a PNG picture
+// or an SVG drawing, or copied to the clipboard as a picture. Failures are told through the
+// window's message boxes.
 class ChartExport : public QObject {
   Q_OBJECT
 
  public:
   // `startFolder` names the folder the save dialogs start in, asked each time one opens.
-  ChartExport(ChannelChart& chart, SavePathFunction choosePath, MessageBoxFunction showMessage,
+  ChartExport(QChartView& chart, SavePathFunction choosePath, MessageBoxFunction showMessage,
               std::function<QString()> startFolder = {});
 
   // Each returns false, having told the user why, when the file could not be written.
@@ -50,7 +50,7 @@ class ChartExport : public QObject {
                   bool (ChartExport::*save)(const QString&));
   bool WriteBytes(const QString& path, const QByteArray& bytes);
 
-  ChannelChart& chart_;
+  QChartView& chart_;
   SavePathFunction choosePath_;
   MessageBoxFunction showMessage_;
   std::function<QString()> startFolder_;

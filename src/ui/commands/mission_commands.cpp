@@ -111,6 +111,8 @@ MissionCommands::MissionCommands(BatchModel& batch, StatusLine& status, const Wi
   });
   connect(&archive_, &MissionArchive::framesAdded, this, [this] {
     if (!missionWindow_ || !missionWindow_->isVisible()) return;
+    // The chart reads only the buckets in view: it follows every commit.
+    missionWindow_->RefreshChart();
     if (liveRefreshTimer_.isActive()) {
       liveRefreshWaiting_ = true;
       return;
@@ -233,7 +235,8 @@ void MissionCommands::FinishAdd(const AddOutcome& outcome) {
 void MissionCommands::MissionWindow_Click() {
   if (!missionWindow_) {
     missionWindow_ = new MissionWindow(
-        [file = seams_.settingsFile] { return OpenWindowSettings(file); }, &window_);
+        archive_, [file = seams_.settingsFile] { return OpenWindowSettings(file); },
+        SaveDialogOf(seams_), seams_.showMessage, &window_);
     connect(missionWindow_, &MissionWindow::refreshWanted, this, &MissionCommands::RefreshPasses);
     connect(missionWindow_, &MissionWindow::loadWanted, this, &MissionCommands::LoadPasses);
   }

@@ -10,13 +10,24 @@
 #include <algorithm>
 #include <set>
 
+#include "archive/series_runs.h"
 #include "capture/reception_time.h"
+#include "telemetry/channel_names.h"
+#include "ui/mission/channel_picker.h"
+#include "ui/mission/mission_chart.h"
+#include "ui/mission/mission_chart_hover.h"
+#include "ui/mission/mission_chart_zoom.h"
+#include "ui/mission/series_band_layer.h"
+#include "ui/mission/series_fetch.h"
 
 namespace quorvane::ui {
 namespace {
 
 const QString kSizeKey = QStringLiteral("MissionWindow/size");
-constexpr QSize kFirstSize{640, 420};
+const QString kChannelsKey = QStringLiteral("MissionWindow/channels");
+constexpr QSize kFirstSize{900, 640};
+// Charted when no channels were chosen before.
+constexpr const char* kFirstChannel = "long:Battery Voltage";
 
 enum Column { kStart, kEnd, kFrames, kStations };
 
@@ -47,7 +58,9 @@ QString PassListingNote(const PassListing& listing) {
   return line;
 }
 
-MissionWindow::MissionWindow(std::function<std::unique_ptr<QSettings>()> openSettings,
+MissionWindow::MissionWindow(MissionArchive& archive,
+                             std::function<std::unique_ptr<QSettings>()> openSettings,
+                             SavePathFunction choosePath, MessageBoxFunction showMessage,
                              QWidget* parent)
     : QWidget(parent, Qt::Window), openSettings_(std::move(openSettings)) {
   setObjectName(QStringLiteral("MissionWindow"));
@@ -64,11 +77,21 @@ MissionWindow::MissionWindow(std::function<std::unique_ptr<QSettings>()> openSet
   list_->setSelectionBehavior(QAbstractItemView::SelectRows);
   list_->header()->setStretchLastSection(true);
 
-  // The mission chart's place: between the list and the buttons, sharing the height with the
-  // list once it is there.
+  // The mission chart between the list and the buttons, the channels to its left.
   chartArea_ = new QVBoxLayout;
   chartArea_->setObjectName(QStringLiteral("MissionChartArea"));
   chartArea_->setContentsMargins(0, 0, 0, 0);
+  picker_ = new ChannelPicker(MissionChart::kMaxChannels, this);
+  picker_->setMaximumWidth(220);
+  chart_ = new MissionChart(this);
+  auto* chartRow = new QHBoxLayout;
+  chartRow->addWidget(picker_);
+  chartRow->addWidget(chart_, 1);
+  chartArea_->addLayout(chartRow);
+  fetch_ = new SeriesFetch(archive, this);
+  auto* zoom = new MissionChartZoom(*chart_);
+  new MissionChartHover(*chart_);
+  export_ = new ChartExport(*chart_, std::move(choosePath), std::move(showMessage));
 
   note_ = new QLabel(this);
   note_->setObjectName(QStringLiteral("MissionNote"));
@@ -84,7 +107,7 @@ MissionWindow::MissionWindow(std::function<std::unique_ptr<QSettings>()> openSet
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(list_, 1);
-  layout->addLayout(chartArea_);
+  layout->addLayout(chartArea_, 2);
   layout->addLayout(buttons);
 
   connect(list_, &QTreeWidget::itemSelectionChanged, this,
@@ -95,9 +118,23 @@ MissionWindow::MissionWindow(std::function<std::unique_ptr<QSettings>()> openSet
     if (index < passes_.size()) emit loadWanted({passes_[index]});
   });
 
+  connect(picker_, &ChannelPicker::chosenChanged, this, &MissionWindow::ChannelsChosen);
+  connect(chart_, &MissionChart::rangeChanged, this, &MissionWindow::RefreshChart);
+  connect(fetch_, &SeriesFetch::answered, chart_, &MissionChart::ShowAnswer);
+  connect(zoom, &MissionChartZoom::rowOpened, this, &MissionWindow::OpenPassOfRow);
+
   const auto settings = openSettings_();
   const QSize remembered = settings->value(kSizeKey).toSize();
   resize(remembered.isValid() && !remembered.isEmpty() ? remembered : kFirstSize);
+  std::vector<int> channels;
+  if (settings->contains(kChannelsKey)) {
+    for (const QString& name : settings->value(kChannelsKey).toStringList()) {
+      if (const auto channel = FindChannelByName(name.toStdString())) channels.push_back(*channel);
+    }
+  } else if (const auto channel = FindChannelByName(kFirstChannel)) {
+    channels.push_back(*channel);
+  }
+  picker_->SetChosen(channels);
 }
 
 MissionWindow::~MissionWindow() {
@@ -149,6 +186,27 @@ void MissionWindow::ShowNote(const QString& text) {
   note_->setText(text.isEmpty() ? listingNote_ : text);
 }
 
+void MissionWindow::ChannelsChosen() {
+  chart_->SetChannels(picker_->Chosen());
+  QStringList names;
+  for (const int channel : picker_->Chosen())
+    names.append(QString::fromStdString(ChannelName(channel)));
+  openSettings_()->setValue(kChannelsKey, names);
+}
+
+void MissionWindow::RefreshChart() {
+  if (!isVisible() || chart_->channels().empty()) return;
+  fetch_->Ask(chart_->VisibleRequest(), !chart_->zoomed());
+}
+
+void MissionWindow::OpenPassOfRow(std::size_t row) {
+  const std::vector<SeriesRow>& rows = chart_->bands().rows();
+  if (row >= rows.size()) return;
+  if (const PassSummary* pass = PassHolding(passes_, rows[row].start, rows[row].end)) {
+    emit loadWanted({*pass});
+  }
+}
+
 void MissionWindow::LoadChosen() {
   std::vector<PassSummary> chosen = ChosenPasses();
   if (!chosen.empty()) emit loadWanted(chosen);
@@ -157,6 +215,7 @@ void MissionWindow::LoadChosen() {
 void MissionWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   emit refreshWanted();
+  RefreshChart();
 }
 
 void MissionWindow::hideEvent(QHideEvent* event) {

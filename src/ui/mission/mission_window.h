@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "archive/pass_list.h"
+#include "ui/chart/chart_export.h"
 #include "ui/mission/pass_listing.h"
 
 class QLabel;
@@ -17,16 +18,26 @@ class QVBoxLayout;
 
 namespace quorvane::ui {
 
+class ChannelPicker;
+class MissionArchive;
+class MissionChart;
+class SeriesFetch;
+
 // The Mission window: the mission archive's passes, newest first (start and end in UTC, frames,
 // stations), and a Load button that makes the chosen passes the main window's batch; a double
-// click loads one pass. A separate top-level window that the user may resize; its size is kept
-// in the window's settings file. Below the pass list is the place of the mission chart.
+// click loads one pass. Below the list, the mission chart of up to three channels picked from a
+// list of names; a double click on its data loads the pass that holds it. A separate top-level
+// window that the user may resize; its size and the channels are kept in the window's settings
+// file.
 class MissionWindow : public QWidget {
   Q_OBJECT
 
  public:
-  // `openSettings` opens the window's one settings file, where the size is kept.
-  MissionWindow(std::function<std::unique_ptr<QSettings>()> openSettings,
+  // `openSettings` opens the window's one settings file, where the size and the channels are
+  // kept. The chart reads the archive on `archive`'s worker; its export asks for paths and tells
+  // failures through the other two.
+  MissionWindow(MissionArchive& archive, std::function<std::unique_ptr<QSettings>()> openSettings,
+                SavePathFunction choosePath, MessageBoxFunction showMessage,
                 QWidget* parent = nullptr);
   ~MissionWindow() override;
 
@@ -40,9 +51,12 @@ class MissionWindow : public QWidget {
 
   // The passes shown, oldest first (row 0 of the list is the last of them).
   const std::vector<PassSummary>& Passes() const { return passes_; }
-  // Where the mission chart goes: below the pass list, above the note and the buttons. Empty
-  // until the chart is built.
-  QVBoxLayout& ChartArea() { return *chartArea_; }
+  // The chart, its channel list and its export (context menu).
+  MissionChart& chart() { return *chart_; }
+  ChannelPicker& channelPicker() { return *picker_; }
+  ChartExport& chartExport() { return *export_; }
+  // Reads the chart's buckets for what is in view again (frames were added).
+  void RefreshChart();
 
  signals:
   // The window is shown (again): the list is to be read anew.
@@ -57,10 +71,16 @@ class MissionWindow : public QWidget {
  private:
   void RememberSize() const;
   void LoadChosen();
+  void ChannelsChosen();
+  void OpenPassOfRow(std::size_t row);
 
   std::function<std::unique_ptr<QSettings>()> openSettings_;
   QTreeWidget* list_ = nullptr;
   QVBoxLayout* chartArea_ = nullptr;
+  ChannelPicker* picker_ = nullptr;
+  MissionChart* chart_ = nullptr;
+  SeriesFetch* fetch_ = nullptr;
+  ChartExport* export_ = nullptr;
   QLabel* note_ = nullptr;
   QPushButton* load_ = nullptr;
   std::vector<PassSummary> passes_;
