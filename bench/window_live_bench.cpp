@@ -123,9 +123,10 @@ void BM_FloodFromTnc(benchmark::State& state) {
     // The received frames go into a scratch mission archive, not the user's.
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder.path()));
     FloodingTnc tnc;
-    quorvane::ui::WindowSeams seams{folder.path(),
-                                    [](QWidget*, const quorvane::ui::MessageBoxRequest&) {},
-                                    std::make_shared<NoDialog>()};
+    quorvane::ui::WindowSeams seams;
+    seams.programDirectory = folder.path();
+    seams.showMessage = [](QWidget*, const quorvane::ui::MessageBoxRequest&) {};
+    seams.fileDialog = std::make_shared<NoDialog>();
     seams.receiveDialog = std::make_shared<Answer>(
         quorvane::ui::ReceiveSettings{"127.0.0.1", tnc.port(), folder.path()});
     seams.settingsFile = folder.filePath("settings.ini");

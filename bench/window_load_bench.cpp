@@ -81,9 +81,11 @@ struct Gaps {
 // Opens the capture in a fresh window; the longest wait of a 10 ms timer goes to `gaps`, in
 // wall-clock time and in this thread's CPU time.
 void LoadInWindow(const QString& path, Gaps& gaps) {
-  auto window = std::make_unique<quorvane::ui::MainWindow>(quorvane::ui::WindowSeams{
-      CaptureFolder().path(), [](QWidget*, const quorvane::ui::MessageBoxRequest&) {},
-      std::make_shared<NoDialog>()});
+  quorvane::ui::WindowSeams seams;
+  seams.programDirectory = CaptureFolder().path();
+  seams.showMessage = [](QWidget*, const quorvane::ui::MessageBoxRequest&) {};
+  seams.fileDialog = std::make_shared<NoDialog>();
+  auto window = std::make_unique<quorvane::ui::MainWindow>(std::move(seams));
   window->show();
   QApplication::processEvents();
 

@@ -100,10 +100,13 @@ class LiveReceptionTest : public WindowTest {
   void SetUp() override {
     receiveDialog = std::make_shared<ScriptedReceiveDialog>();
     dialog = std::make_shared<ScriptedFileDialog>();
-    ui::WindowSeams seams{
-        programDirectory.path(),
-        [this](QWidget*, const ui::MessageBoxRequest& request) { messages.append(request.text); },
-        dialog, decimalMark};
+    ui::WindowSeams seams;
+    seams.programDirectory = programDirectory.path();
+    seams.showMessage = [this](QWidget*, const ui::MessageBoxRequest& request) {
+      messages.append(request.text);
+    };
+    seams.fileDialog = dialog;
+    seams.decimalMark = decimalMark;
     seams.receiveDialog = receiveDialog;
     seams.settingsFile = programDirectory.filePath("settings.ini");
     seams.tncRetryInterval = std::chrono::milliseconds(100);
