@@ -23,13 +23,13 @@ SeriesAnswer QueryArchiveSeries(const std::string& path, const SeriesRequest& re
 }
 
 SeriesFetch::SeriesFetch(MissionArchive& archive, QObject* parent)
-    : QObject(parent), archive_(archive) {}
+    : QObject(parent), archive_(archive), queries_(new MissionArchive({}, this)) {}
 
 void SeriesFetch::Ask(const SeriesRequest& request, bool wholeArchive) {
   const long long number = ++*newest_;
   const std::string path = archive_.Path();
   QPointer<SeriesFetch> self(this);
-  MissionArchive* archive = &archive_;
+  MissionArchive* archive = queries_;
   archive_.Post([newest = newest_, number, path, request, wholeArchive, self, archive] {
     if (newest->load() != number || archive->Closing()) return;
     auto answer = std::make_shared<SeriesAnswer>(QueryArchiveSeries(path, request));

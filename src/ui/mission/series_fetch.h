@@ -10,7 +10,9 @@ namespace quorvane::ui {
 
 class MissionArchive;
 
-// Series queries of the mission chart, run on the mission archive's worker. The newest request
+// Series queries of the mission chart, run on a worker of their own: the pass list of a large
+// archive or a live commit on the mission archive's worker never holds up a zoom step (each query
+// opens the archive for reading, which SQLite's WAL lets run beside a writer). The newest request
 // wins: one asked for before another is answered is skipped on the worker if it has not started,
 // and its answer dropped if it has, so zooming quickly never queues a backlog.
 class SeriesFetch : public QObject {
@@ -27,6 +29,7 @@ class SeriesFetch : public QObject {
 
  private:
   MissionArchive& archive_;
+  MissionArchive* queries_;  // the chart's own worker on the same archive
   // Shared with the jobs on the worker, which may outlive this.
   std::shared_ptr<std::atomic<long long>> newest_ = std::make_shared<std::atomic<long long>>(0);
 };
