@@ -12,6 +12,7 @@
 #include "archive/archive_feed.h"
 #include "archive/archive_opening.h"
 #include "archive/archive_range_load.h"
+#include "capture/batch_session.h"
 #include "capture/capture_loader.h"
 #include "capture/reception_time.h"
 #include "formats/config_file.h"
@@ -179,29 +180,27 @@ void MissionCommands::AddToMissionArchive_Click() {
       outcome.archiveProblem = feed.Problem();
     } else {
       outcome.opened = true;
-      // The decoder's rule: every frame of every capture, not cut at the window's tables.
+      // The decoder's rule: every frame of every capture, not cut at the window's tables, in
+      // the batch's order; a capture that does not load completely ends the batch.
       SharedState state(0);
-      StartBatch(state);
       LoaderHooks hooks;
       hooks.onChunk = [&](std::span<const std::uint8_t> chunk, bool isTimeTag) {
         feed.AcceptChunk(chunk, isTimeTag, state.LastRxTime);
       };
+      BatchSession session(state, hooks);
+      session.Start(captures);
       std::uint64_t before = 0;
-      for (std::size_t index = 0; index < captures.size(); ++index) {
+      for (std::size_t index = 0; session.NextCapture(); ++index) {
         progress->capture = index;
-        feed.StartCapture(captures[index]);
-        CaptureFileLoad load(state, captures[index], hooks);
-        while (load.Step()) {
-          progress->bytesRead = before + load.BytesRead();
-          if (archive->Closing()) load.Cancel();
+        feed.StartCapture(session.CurrentPath());
+        while (session.Step()) {
+          progress->bytesRead = before + session.CurrentLoad().BytesRead();
+          if (archive->Closing()) session.CurrentLoad().Cancel();
         }
-        const LoadOutcome loaded = load.Finish();
+        const LoadOutcome loaded = session.FinishCapture();
         before += loaded.bytesRead;
-        if (!loaded.ok()) {
-          if (loaded.status != LoadStatus::Cancelled) {
-            outcome.loadProblem = DescribeLoadFailure(loaded);
-          }
-          break;
+        if (!loaded.ok() && loaded.status != LoadStatus::Cancelled) {
+          outcome.loadProblem = DescribeLoadFailure(loaded);
         }
       }
       if (!feed.Finish()) outcome.archiveProblem = feed.Problem();

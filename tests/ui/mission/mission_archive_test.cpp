@@ -256,6 +256,17 @@ TEST_F(MissionArchiveTest, AddingNeedsABatch) {
   EXPECT_FALSE(QFileInfo::exists(dataHome.filePath("quorvane-decoder")));
 }
 
+TEST_F(MissionArchiveTest, ACaptureGoneSinceItWasOpenedIsNamedAndEndsTheBatch) {
+  const QStringList paths = TwoCaptures();
+  OpenThroughDialog(paths);
+  ASSERT_TRUE(QFile::remove(paths[0]));
+  AddToArchive();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(paths[0])) << messages[0].toStdString();
+  // As in the decoder, the batch ends at the capture that did not load.
+  EXPECT_EQ(Text("Text4"), "0 frames archived, 0 already there");
+}
+
 TEST_F(MissionArchiveTest, MissionWindowListsThePassesNewestFirst) {
   OpenThroughDialog(TwoCaptures());
   AddToArchive();
