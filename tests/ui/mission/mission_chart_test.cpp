@@ -3,10 +3,12 @@
 #include "ui/mission/mission_chart.h"
 
 #include <QCategoryAxis>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSettings>
@@ -364,7 +366,7 @@ TEST_F(MissionChartTest, ChannelsAndSizeAreRemembered) {
   EXPECT_EQ(Mission().missionWindow()->channelPicker().Chosen(), channels);
 }
 
-TEST_F(MissionChartTest, TheChartIsSavedAsPngAndSvg) {
+TEST_F(MissionChartTest, TheChartIsSavedAsPngAndSvgAndCopied) {
   AddDays(0, 3);
   OpenMissionWindow();
   ui::ChartExport& chartExport = Mission().missionWindow()->chartExport();
@@ -386,6 +388,14 @@ TEST_F(MissionChartTest, TheChartIsSavedAsPngAndSvg) {
   QImage picture(captures.filePath("mission.png"));
   EXPECT_EQ(picture.size(), Chart().viewport()->size() * Chart().devicePixelRatio());
   EXPECT_TRUE(messages.isEmpty());
+
+  // "Copy chart" puts the same picture on the clipboard.
+  QGuiApplication::clipboard()->clear();
+  chartExport.copyAction()->trigger();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  EXPECT_EQ(copied.size(), picture.size());
+  EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32),
+            picture.convertToFormat(QImage::Format_RGB32));
 }
 
 }  // namespace
