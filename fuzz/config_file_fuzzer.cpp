@@ -14,23 +14,10 @@ namespace {
 using quorvane::ConfigSettings;
 using quorvane::ParseConfigText;
 using quorvane::fuzz::Require;
+using quorvane::fuzz::WithLfLineEnds;
 
 bool SameSettings(const ConfigSettings& a, const ConfigSettings& b) {
   return a.imagePath == b.imagePath && a.showScreenshotButton == b.showScreenshotButton;
-}
-
-// Every CR LF, lone CR and lone LF becomes one LF.
-std::string WithLfLineEnds(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += '\n';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
 }
 
 // "#" put in the first column of every line, including empty ones.

@@ -18,21 +18,9 @@ using quorvane::ChannelLimits;
 using quorvane::LimitsFileResult;
 using quorvane::ParseLimitsText;
 using quorvane::fuzz::Require;
+using quorvane::fuzz::WithLfLineEnds;
 
 constexpr std::string_view kFileName = "fuzz.limits";
-
-std::string WithLfLineEnds(std::string_view text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      out += '\n';
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 std::size_t LineCount(std::string_view lfText) {
   std::size_t lines = 1;
