@@ -35,6 +35,13 @@ struct AddResult {
   long long added = 0;
   // Frames the archive held already (from this source or another station within 30 s).
   long long alreadyThere = 0;
+
+  static AddResult Failure(std::string reason) {
+    AddResult failed;
+    failed.ok = false;
+    failed.reason = std::move(reason);
+    return failed;
+  }
 };
 
 // Reception times, both ends included; an end left out is open.

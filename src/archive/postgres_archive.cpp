@@ -247,7 +247,7 @@ class PostgresArchive final : public FrameArchive {
   bool ReadOnly() const override { return version_ > kArchiveSchemaVersion; }
 
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
-    if (ReadOnly()) return Failed("it is newer than this program and opened read-only");
+    if (ReadOnly()) return AddResult::Failure("it is newer than this program and opened read-only");
     if (!Command("BEGIN") || !Command(kWriterLock)) return RolledBack();
     const std::string sourceId = SourceId(source);
     if (sourceId.empty()) return RolledBack();
@@ -501,15 +501,9 @@ class PostgresArchive final : public FrameArchive {
     Command("ROLLBACK");
     return reason;
   }
-  AddResult Failed(std::string reason) {
-    AddResult result;
-    result.ok = false;
-    result.reason = std::move(reason);
-    return result;
-  }
   AddResult RolledBack() {
     summaries_.TakeRows();
-    return Failed(RollBack());
+    return AddResult::Failure(RollBack());
   }
 
   bool MarkSummariesCurrent() {

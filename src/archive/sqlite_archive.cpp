@@ -189,10 +189,10 @@ class SqliteArchive final : public FrameArchive {
 
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
     AddResult result;
-    if (readOnly_) return Failed("it is newer than this program and opened read-only");
+    if (readOnly_) return AddResult::Failure("it is newer than this program and opened read-only");
     // IMMEDIATE takes the write lock at once, so a second writer waits in the busy handler
     // instead of failing when its read turns into a write.
-    if (!Exec("BEGIN IMMEDIATE")) return Failed(Reason());
+    if (!Exec("BEGIN IMMEDIATE")) return AddResult::Failure(Reason());
     const std::int64_t sourceId = SourceId(source);
     if (sourceId < 0) return RolledBack();
     ArchivedNeighbours neighbours(frames);
@@ -531,14 +531,8 @@ class SqliteArchive final : public FrameArchive {
   }
   std::string Reason() const { return sqlite3_errmsg(db_); }
 
-  AddResult Failed(std::string reason) {
-    AddResult result;
-    result.ok = false;
-    result.reason = std::move(reason);
-    return result;
-  }
   AddResult RolledBack() {
-    AddResult result = Failed(Reason());
+    AddResult result = AddResult::Failure(Reason());
     Exec("ROLLBACK");
     summaries_.TakeRows();
     return result;

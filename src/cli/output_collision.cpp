@@ -63,7 +63,7 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
     if (WrittenInPlace(output.identity)) continue;
     // The archive is an input too, and its journal and WAL files live beside it.
     if (!options.archive.empty() && !IsPostgresUri(options.archive)) {
-      for (const std::string& suffix : {"", "-wal", "-shm", "-journal"}) {
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         if (SameFile(output.identity.file, IdentityOfPath(options.archive + suffix))) {
           return "the output " + Quoted(output.identity.shownName) + " (" + output.option +
                  ") is the same file as the archive " + Quoted(options.archive + suffix);

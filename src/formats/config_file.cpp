@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -77,12 +76,6 @@ ConfigSettings ReadConfigFile(const std::string& path) {
   std::ostringstream contents;
   contents << file.rdbuf();
   return ParseConfigText(contents.str());
-}
-
-std::string ChooseConfigFile(const std::string& besideProgram, const std::string& userFolder) {
-  std::error_code error;
-  if (userFolder.empty() || std::filesystem::exists(besideProgram, error)) return besideProgram;
-  return userFolder + "/conf.ini";
 }
 
 }  // namespace quorvane

@@ -32,9 +32,4 @@ ConfigSettings ParseConfigText(std::string_view text);
 // Reads and parses the file; a missing or unreadable file gives no settings.
 ConfigSettings ReadConfigFile(const std::string& path);
 
-// The conf.ini to read: the one beside the program whenever it exists (readable or not), so a
-// program run from its own folder behaves as it always did; otherwise the one in the user's
-// configuration folder. An empty userFolder means there is no second place to look.
-std::string ChooseConfigFile(const std::string& besideProgram, const std::string& userFolder);
-
 }  // namespace quorvane

@@ -33,8 +33,9 @@ ConfigPlaces ConfigPlacesFor(const std::string& programFolder, std::string userF
 // The places of the running program.
 ConfigPlaces RunningProgramConfigPlaces();
 
-// The file to read: the one beside the program whenever it exists (readable or not); otherwise
-// the one in the user's folder; empty when neither place is known.
+// The file to read: the one beside the program whenever it exists (readable or not), so a
+// program run from its own folder behaves as it always did; otherwise the one in the user's
+// folder; empty when neither place is known.
 std::string ChooseConfigFile(const ConfigPlaces& places, std::string_view fileName);
 
 // The conf.ini of `places`, read; no settings when there is none.

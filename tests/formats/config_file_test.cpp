@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "formats/config_places.h"
+
 namespace quorvane {
 namespace {
 
@@ -133,7 +135,8 @@ TEST_P(ChooseConfigFileTest, BesideTheProgramFirstThenTheUsersFolder) {
   const std::string userFolder = GetParam().userFolderKnown ? (root_ / "user").string() : "";
   const std::string expected =
       std::string(GetParam().chosen) == "program" ? beside : (root_ / "user" / "conf.ini").string();
-  EXPECT_EQ(ChooseConfigFile(beside, userFolder), expected);
+  EXPECT_EQ(ChooseConfigFile(ConfigPlacesFor((root_ / "program").string(), userFolder), "conf.ini"),
+            expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,8 +39,7 @@ bool ReceiveCommand::Receiving() const { return live_ != nullptr && live_->Activ
 
 void ReceiveCommand::ReceiveFromTnc_Click() {
   if (Receiving()) return;
-  const ConfigSettings config =
-      ReadConfigFile(ChooseConfigFile(WindowConfigPlaces(seams_), "conf.ini"));
+  const ConfigSettings config = ReadProgramConfig(WindowConfigPlaces(seams_));
   const auto remembered = OpenWindowSettings(seams_.settingsFile);
   if (!seams_.receiveDialog) seams_.receiveDialog = std::make_shared<QtReceiveSettingsChooser>();
   const auto chosen = seams_.receiveDialog->ChooseReceiveSettings(

@@ -61,7 +61,7 @@ ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams) {
                        programFolderUsable, QFile::encodeName(pictures).toStdString());
   if (!programFolderUsable) result.folderToCreate = QFile::encodeName(pictures).toStdString();
   // Whatever conf.ini lacks or cannot say leaves the default.
-  const ConfigSettings settings = ReadConfigFile(ChooseConfigFile(places, "conf.ini"));
+  const ConfigSettings settings = ReadProgramConfig(places);
   if (settings.imagePath) {
     result.imagePath = *settings.imagePath;
     result.folderToCreate.clear();
