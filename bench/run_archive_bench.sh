@@ -3,7 +3,8 @@
 # long frames and the short frames and beacons the generator mixes in) to a new SQLite file and,
 # with POSTGRES=1, to a throwaway PostgreSQL server (pg_virtualenv); then, on an archive of
 # about 2 million frames, its size against the frames' own bytes, the range export of one
-# pass (600 s of frames) to CSV, the pass list, and the peak memory of each step.
+# pass (600 s of frames) to CSV, the pass list, and the peak memory of each step; with
+# POSTGRES=1 also the rate of adding those 2 million frames to PostgreSQL.
 # Frames per second count every frame added; the best wall time of RUNS runs is kept (other
 # work on the machine only ever adds time), with the CPU time beside it.
 # Usage: bench/run_archive_bench.sh [RUNS] [BUILD_DIR]   (defaults: 3, build/default);
@@ -65,11 +66,16 @@ echo "add to SQLite: $(wc -c <"$capture") bytes, $frames frames, best $(ms add_s
   "($(rate add_sqlite "$frames") frames/s), CPU $(cat "$work/add_sqlite.cpu") s," \
   "peak $(mib add_sqlite) MiB"
 
+large=$work/large.kss
+"$build/tools/quorvane-make-capture" "$large" --long-frames "$large_frames" >/dev/null 2>&1
+
 if [ "${POSTGRES:-0}" = 1 ]; then
-  # One throwaway server; each run adds to a fresh database on it.
+  # One throwaway server; each run adds to a fresh database on it. Then the large capture goes
+  # into one more database: a batch that costs more the more the archive holds shows there as
+  # a rate well below the small capture's.
   pg_virtualenv sh -c '
     set -eu
-    decoder=$1 capture=$2 frames=$3 runs=$4
+    decoder=$1 capture=$2 frames=$3 runs=$4 large=$5
     best=
     i=0
     while [ "$i" -lt "$runs" ]; do
@@ -82,13 +88,18 @@ if [ "${POSTGRES:-0}" = 1 ]; then
       i=$((i + 1))
     done
     awk -v n="$frames" -v ns="$best" "BEGIN { printf \"add to PostgreSQL: best %.1f ms (%.0f frames/s)\\n\", ns / 1e6, n / (ns / 1e9) }"
-  ' sh "$decoder" "$capture" "$frames" "$runs" </dev/null 2>"$work/postgres.err" ||
+    createdb large
+    start=$(date +%s%N)
+    "$decoder" --quiet --station bench \
+      --archive "postgresql://$PGUSER:$PGPASSWORD@$PGHOST:$PGPORT/large" "$large"
+    elapsed=$(($(date +%s%N) - start))
+    added=$(psql -qAtc "SELECT count(*) FROM frames" large)
+    awk -v n="$added" -v ns="$elapsed" "BEGIN { printf \"add of the large capture to PostgreSQL: %d frames, %.1f s (%.0f frames/s)\\n\", n, ns / 1e9, n / (ns / 1e9) }"
+  ' sh "$decoder" "$capture" "$frames" "$runs" "$large" </dev/null 2>"$work/postgres.err" ||
     { echo "PostgreSQL run failed:" >&2; tail -n 20 "$work/postgres.err" >&2; }
 fi
 
 # The large archive: one capture of about 2 million frames added once.
-large=$work/large.kss
-"$build/tools/quorvane-make-capture" "$large" --long-frames "$large_frames" >/dev/null 2>&1
 "$decoder" --quiet --station bench --archive "$work/large.sqlite" "$large"
 large_frames_total=$(sqlite3 "$work/large.sqlite" "SELECT count(*) FROM frames")
 frame_bytes=$(sqlite3 "$work/large.sqlite" "SELECT sum(length(chunk)) FROM frames")

@@ -121,6 +121,10 @@ class PostgresArchive final : public FrameArchive {
     // Messages of the server (NOTICEs for tables that exist already) stay out of the terminal.
     PQsetNoticeProcessor(
         connection_.get(), [](void*, const char*) {}, nullptr);
+    // The archive's statements are short lookups and bulk copies, where compiling a plan to
+    // machine code costs more than it saves (tens of milliseconds per batch). A server without
+    // the setting refuses it, which changes nothing.
+    Command("SET jit = off");
     Result exists = Query("SELECT to_regclass('archive_schema') IS NOT NULL");
     if (!exists) return Reason();
     const bool hasSchema = PQgetvalue(exists.get(), 0, 0)[0] == 't';
@@ -410,10 +414,13 @@ class PostgresArchive final : public FrameArchive {
               rows.Finish())) {
       return false;
     }
+    // One probe of the time index per staged frame. The staged table has no statistics, and as
+    // a plain join the planner chose to scan every archived frame, so each batch took longer
+    // the larger the archive grew.
     Result matches = Query(
-        "SELECT DISTINCT ON (s.seq) s.seq, f.id, f.source_id FROM staged_frames s JOIN frames f "
-        "ON f.rx_time BETWEEN s.rx_time - 30 AND s.rx_time + 30 AND f.fingerprint = s.fingerprint "
-        "AND f.chunk = s.chunk ORDER BY s.seq, f.id");
+        "SELECT s.seq, m.id, m.source_id FROM staged_frames s CROSS JOIN LATERAL (SELECT f.id, "
+        "f.source_id FROM frames f WHERE f.rx_time BETWEEN s.rx_time - 30 AND s.rx_time + 30 AND "
+        "f.fingerprint = s.fingerprint AND f.chunk = s.chunk ORDER BY f.id LIMIT 1) m");
     if (!matches) return false;
     for (int row = 0; row < PQntuples(matches.get()); ++row) {
       const auto seq = static_cast<std::size_t>(std::stoll(PQgetvalue(matches.get(), row, 0)));

@@ -1,3 +1,4 @@
+#include <libpq-fe.h>
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <thread>
 
 #include "archive/archive_intake.h"
@@ -378,6 +380,72 @@ TEST(SqliteArchiveOpening, WaitsForAnArchiveLockedForAMoment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ArchiveCaseTest, ::testing::Values(Store::Sqlite, Store::Postgres),
+                         StoreName);
+
+// The server's own counters of the frames table, read once the archive's connection has reported
+// at least `inserted` rows (a backend reports its counters when idle or when it ends).
+struct FramesTableCounters {
+  long long sequentialScans = -1;
+  long long inserted = -1;
+};
+FramesTableCounters ReadFramesTableCounters(const std::string& uri, long long inserted) {
+  FramesTableCounters counters;
+  PGconn* connection = PQconnectdb(uri.c_str());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (PQstatus(connection) == CONNECTION_OK && std::chrono::steady_clock::now() < deadline) {
+    PQclear(PQexec(connection, "SELECT pg_stat_clear_snapshot()"));
+    PGresult* result =
+        PQexec(connection, "SELECT seq_scan, n_tup_ins FROM pg_stat_user_tables WHERE relname = "
+                           "'frames'");
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1) {
+      counters = {std::atoll(PQgetvalue(result, 0, 0)), std::atoll(PQgetvalue(result, 0, 1))};
+    }
+    PQclear(result);
+    if (counters.inserted >= inserted) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  PQfinish(connection);
+  return counters;
+}
+
+// What a batch costs must not grow with the archive: on a shared server that holds years of
+// frames, adding one pass may look near its own times but never read every frame kept.
+using PostgresArchiveTest = ArchiveStoreTest;
+
+TEST_P(PostgresArchiveTest, AddingNeverReadsTheWholeFramesTable) {
+  constexpr int kFrames = 30000;
+  const FrameSet earlier = MakeFrames(kFrames, MissionDay(), seconds(1), 1);
+  const FrameSet pass = MakeFrames(kFrames, MissionDay() + seconds(kFrames), seconds(1), 2);
+  {
+    OpenedArchive opened = Open();
+    ASSERT_TRUE(opened.archive) << opened.failure;
+    ASSERT_TRUE(opened.archive->AddBatch(Source("earlier.kss"), earlier.frames).ok);
+  }
+  const FramesTableCounters before = ReadFramesTableCounters(Name(), kFrames);
+  ASSERT_EQ(before.inserted, kFrames) << "the server never reported the first frames";
+  {
+    OpenedArchive opened = Open();
+    ASSERT_TRUE(opened.archive) << opened.failure;
+    // Batches that each border on the frames before them, so every one looks for frames it may
+    // hold already; then a second station hears part of the pass again.
+    ArchiveIntake intake(*opened.archive, "JO62", 4096);
+    intake.StartSource("pass.kss", {});
+    for (const ArchivedFrame& frame : pass.frames) {
+      intake.AcceptChunk(frame.chunk, false, FormatReceptionTime(frame.rxTime));
+    }
+    ASSERT_TRUE(intake.Commit()) << intake.Failure();
+    const std::span<const ArchivedFrame> heardAgain(pass.frames.data() + 1000, 5000);
+    const AddResult second = opened.archive->AddBatch(Source("rx-b.kss", "DK0TU"), heardAgain);
+    ASSERT_TRUE(second.ok) << second.reason;
+    EXPECT_EQ(second.alreadyThere, 5000);
+  }
+  const FramesTableCounters after = ReadFramesTableCounters(Name(), 2 * kFrames);
+  ASSERT_EQ(after.inserted, 2 * kFrames) << "the server never reported the pass's frames";
+  EXPECT_EQ(after.sequentialScans, before.sequentialScans)
+      << "adding read the whole frames table (sequential scans)";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PostgresArchiveTest, ::testing::Values(Store::Postgres),
                          StoreName);
 
 }  // namespace
