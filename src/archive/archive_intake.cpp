@@ -4,10 +4,12 @@
 
 namespace quorvane {
 
-ArchiveIntake::ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames)
+ArchiveIntake::ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames,
+                             std::size_t batchBytes)
     : archive_(archive),
       station_(std::move(station)),
-      batchFrames_(std::max<std::size_t>(1, batchFrames)) {}
+      batchFrames_(std::max<std::size_t>(1, batchFrames)),
+      batchBytes_(std::max<std::size_t>(1, batchBytes)) {}
 
 bool ArchiveIntake::StartSource(std::string name, std::chrono::sys_seconds untaggedTime) {
   const bool committed = Commit();
@@ -25,7 +27,7 @@ void ArchiveIntake::AcceptChunk(std::span<const std::uint8_t> chunk, bool isTime
   }
   pending_.push_back({tagTime_.value_or(untaggedTime_), bytes_.size(), chunk.size()});
   bytes_.insert(bytes_.end(), chunk.begin(), chunk.end());
-  if (pending_.size() >= batchFrames_) Commit();
+  if (pending_.size() >= batchFrames_ || bytes_.size() >= batchBytes_) Commit();
 }
 
 bool ArchiveIntake::Commit() {

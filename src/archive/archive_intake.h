@@ -13,14 +13,19 @@ namespace quorvane {
 // Gathers the frames a load takes (from LoaderHooks::onChunk) and adds them to an archive in
 // batches, each one transaction. A batch is committed when it is full, when its source ends, and
 // on request (live reception commits once a second), so a process killed midway keeps every
-// batch committed before and memory holds one batch at most.
+// batch committed before and memory holds one batch at most (kBatchFrames frames or
+// kBatchBytes bytes, whichever comes first).
 class ArchiveIntake {
  public:
   // Frames per transaction: large enough that commits cost little, small enough to stay a few
   // megabytes.
   static constexpr std::size_t kBatchFrames = 32768;
+  // Frame bytes per transaction at most: a capture of frames as long as a chunk may be (tens of
+  // kilobytes) would otherwise gather gigabytes before its frame count is reached.
+  static constexpr std::size_t kBatchBytes = 16 << 20;
 
-  ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames = kBatchFrames);
+  ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames = kBatchFrames,
+                std::size_t batchBytes = kBatchBytes);
 
   // Frames from now on come from `name`; those without a readable reception time get
   // `untaggedTime`. Commits what the previous source left.
@@ -48,6 +53,7 @@ class ArchiveIntake {
   FrameArchive& archive_;
   std::string station_;
   std::size_t batchFrames_;
+  std::size_t batchBytes_;
   FrameSource source_;
   std::chrono::sys_seconds untaggedTime_{};
   // The time tag last read and what it gave, so a tag is parsed once.

@@ -2,6 +2,7 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -477,10 +478,18 @@ class PostgresArchive final : public FrameArchive {
   bool Copy(const char* sql, const std::vector<char>& bytes) {
     Result started(PQexec(connection_.get(), sql));
     if (PQresultStatus(started.get()) != PGRES_COPY_IN) return false;
-    if (PQputCopyData(connection_.get(), bytes.data(), static_cast<int>(bytes.size())) != 1 ||
-        PQputCopyEnd(connection_.get(), nullptr) != 1) {
-      return false;
+    // In pieces: libpq takes an int length, and the server starts on the rows sooner.
+    constexpr std::size_t kPieceBytes = 1 << 20;
+    for (std::size_t at = 0; at < bytes.size(); at += kPieceBytes) {
+      const std::size_t piece = std::min(kPieceBytes, bytes.size() - at);
+      if (PQputCopyData(connection_.get(), bytes.data() + at, static_cast<int>(piece)) != 1) {
+        // Ends the copy as failed, so the connection can roll back.
+        PQputCopyEnd(connection_.get(), "the frames could not be sent");
+        while (PGresult* more = PQgetResult(connection_.get())) PQclear(more);
+        return false;
+      }
     }
+    if (PQputCopyEnd(connection_.get(), nullptr) != 1) return false;
     Result ended(PQgetResult(connection_.get()));
     const bool ok = PQresultStatus(ended.get()) == PGRES_COMMAND_OK;
     while (PGresult* more = PQgetResult(connection_.get())) PQclear(more);

@@ -350,6 +350,33 @@ TEST_P(ArchiveCaseTest, TwoWritersAtOnceBothFinish) {
   EXPECT_EQ(CountFrames(), 2 * kFrames - kFrames / 4);
 }
 
+TEST_P(ArchiveCaseTest, LongFramesAreCommittedByTheirBytesBeforeTheBatchIsFull) {
+  // Frames as long as a KISS piece may be: a full batch of them would be two gigabytes.
+  constexpr int kFrameBytes = 64 * 1024;
+  const std::size_t chunkBytes = FrameChunk(kFrameBytes).bytes().size();
+  // The chunk that reaches the byte limit ends the batch.
+  const int perBatch =
+      static_cast<int>((ArchiveIntake::kBatchBytes + chunkBytes - 1) / chunkBytes);
+  OpenedArchive opened = Open();
+  ASSERT_TRUE(opened.archive) << opened.failure;
+  ArchiveIntake intake(*opened.archive, "JO62");
+  intake.StartSource("long.kss", MissionDay());
+  for (int i = 0; i < perBatch + 10; ++i) {
+    FrameChunk chunk(kFrameBytes);
+    chunk.SetU32(2, static_cast<std::uint32_t>(i));
+    intake.AcceptChunk(chunk.bytes(), false, "");
+    if (i == perBatch - 2) {
+      EXPECT_EQ(CountFrames(), 0) << "committed before the batch was full";
+    }
+  }
+  EXPECT_EQ(CountFrames(), perBatch);
+  ASSERT_TRUE(intake.Commit()) << intake.Failure();
+  EXPECT_EQ(CountFrames(), perBatch + 10);
+  const auto frames = ReadAll(*opened.archive);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(perBatch + 10));
+  EXPECT_EQ(frames.back().second.size(), chunkBytes);
+}
+
 // An archive another program holds locked for a moment (closing it, checkpointing) is busy, not
 // damaged: opening waits for it as adding does.
 TEST(SqliteArchiveOpening, WaitsForAnArchiveLockedForAMoment) {
