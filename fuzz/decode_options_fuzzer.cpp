@@ -1,13 +1,15 @@
 // Splits arbitrary bytes at NUL into an argument vector for the decoder's option parser. Checks
-// that accepted options name only captures that were given, in their order, and read back the
-// same from their own canonical argument form (separate and "--name=value" values alike), and
-// that a request for the version wins over anything after it.
+// that accepted options name only captures that were given, in their order (or read an archive
+// instead, saying what of it), and read back the same from their own canonical argument form
+// (separate and "--name=value" values alike), and that a request for the version wins over
+// anything after it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "capture/reception_time.h"
 #include "cli/decode_options.h"
 #include "fuzz_check.h"
 
@@ -35,7 +37,12 @@ bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
   return a.captures == b.captures && a.csvPath == b.csvPath && a.reportPath == b.reportPath &&
          a.dumpPath == b.dumpPath && a.reportPosition == b.reportPosition &&
          a.maxRecords == b.maxRecords && a.inputFormat == b.inputFormat &&
-         a.toKssPath == b.toKssPath && a.threads == b.threads && a.quiet == b.quiet;
+         a.toKssPath == b.toKssPath && a.threads == b.threads && a.quiet == b.quiet &&
+         a.archive == b.archive && a.station == b.station && a.archiveFrom == b.archiveFrom &&
+         a.archiveTo == b.archiveTo && a.listPasses == b.listPasses &&
+         a.seriesNames == b.seriesNames && a.seriesChannels == b.seriesChannels &&
+         a.seriesPoints == b.seriesPoints && a.rebuildSummaries == b.rebuildSummaries &&
+         a.limitsPath == b.limitsPath && a.alarmsPath == b.alarmsPath;
 }
 
 std::string NameOf(quorvane::InputFormat format) {
@@ -75,6 +82,16 @@ std::vector<std::string> CanonicalArguments(const DecodeOptions& options, ValueF
   if (!options.toKssPath.empty()) add("--to-kss", options.toKssPath);
   if (options.threads > 0) add("--threads", std::to_string(options.threads));
   if (options.quiet) arguments.push_back("--quiet");
+  if (!options.archive.empty()) add("--archive", options.archive);
+  if (!options.station.empty()) add("--station", options.station);
+  if (options.archiveFrom) add("--from", quorvane::FormatReceptionTime(*options.archiveFrom));
+  if (options.archiveTo) add("--to", quorvane::FormatReceptionTime(*options.archiveTo));
+  if (options.listPasses) arguments.push_back("--passes");
+  for (const std::string& name : options.seriesNames) add("--series", name);
+  if (options.seriesPointsGiven) add("--points", std::to_string(options.seriesPoints));
+  if (options.rebuildSummaries) arguments.push_back("--rebuild-summaries");
+  if (!options.limitsPath.empty()) add("--limits", options.limitsPath);
+  if (!options.alarmsPath.empty()) add("--alarms", options.alarmsPath);
   // Captures that look like options are only taken as captures after "--".
   arguments.push_back("--");
   arguments.insert(arguments.end(), options.captures.begin(), options.captures.end());
@@ -89,7 +106,16 @@ void CheckAccepted(const DecodeOptions& options, const std::vector<std::string>&
     Require(options.reportPath.empty(), "live reception writes no report");
     return;
   }
-  Require(!options.captures.empty(), "accepted options name a capture");
+  if (options.ReadsArchive()) {
+    // The archive is the batch, or its passes, series or summaries are asked for.
+    Require(options.archiveFrom || options.archiveTo || options.listPasses ||
+                !options.seriesNames.empty() || options.rebuildSummaries,
+            "an archive read says what it reads");
+    Require(!options.archiveFrom || !options.archiveTo || *options.archiveFrom <= *options.archiveTo,
+            "an archive range never ends before it starts");
+  } else {
+    Require(!options.captures.empty(), "accepted options name a capture or read an archive");
+  }
   Require(IsSubsequence(options.captures, arguments), "captures are given arguments, in order");
   Require(options.reportPosition >= 1, "a report position counts from 1");
   Require(options.maxRecords >= 0, "a record limit is never negative");
