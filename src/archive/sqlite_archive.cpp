@@ -1,11 +1,15 @@
 #include "archive/sqlite_archive.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unordered_map>
 
@@ -387,6 +391,7 @@ class SqliteArchive final : public FrameArchive {
   }
 
  private:
+  // Writes the schema into a new, empty file that only this process knows of.
   std::string CreateSchema() {
     // WAL lets readers go on while a batch is written; it is kept in the file once set.
     // Large pages: fewer writes per batch and less room lost at page ends for frames of about
@@ -395,24 +400,18 @@ class SqliteArchive final : public FrameArchive {
         !Exec("BEGIN IMMEDIATE")) {
       return Reason();
     }
-    // Another process may have made it between our open and our lock.
-    Statement id;
-    if (!id.Prepare(db_, "PRAGMA application_id") || id.Step() != SQLITE_ROW) return Reason();
-    if (id.Int(0) != kApplicationId) {
-      const std::string header =
-          "PRAGMA application_id = " + std::to_string(kApplicationId) +
-          "; PRAGMA user_version = " + std::to_string(kArchiveSchemaVersion) + ";";
-      if (!Exec(kSchema) || !Exec(header.c_str()) || !MarkSummariesCurrent() ||
-          !Exec(("INSERT INTO archive_schema (version) VALUES (" +
-                 std::to_string(kArchiveSchemaVersion) + ")")
-                    .c_str())) {
-        const std::string reason = Reason();
-        Exec("ROLLBACK");
-        return reason;
-      }
+    const std::string header = "PRAGMA application_id = " + std::to_string(kApplicationId) +
+                               "; PRAGMA user_version = " +
+                               std::to_string(kArchiveSchemaVersion) + ";";
+    if (!Exec(kSchema) || !Exec(header.c_str()) || !MarkSummariesCurrent() ||
+        !Exec(("INSERT INTO archive_schema (version) VALUES (" +
+               std::to_string(kArchiveSchemaVersion) + ")")
+                  .c_str()) ||
+        !Exec("COMMIT")) {
+      const std::string reason = Reason();
+      Exec("ROLLBACK");
+      return reason;
     }
-    id.Reset();
-    if (!Exec("COMMIT")) return Reason();
     return {};
   }
 
@@ -571,6 +570,53 @@ bool ReadHeaderIds(sqlite3* db, std::int64_t& applicationId, std::int64_t& userV
   return true;
 }
 
+void RemoveDatabaseFiles(const std::string& path) {
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
+}
+
+// Makes a new archive at `path` so that no other process ever opens it half made (and refuses it
+// as too short or as a foreign database): the schema goes into a file of its own beside it,
+// which takes the name only while nothing has it. Empty when `path` is an archive now, ours or
+// one another process made first; else the reason.
+std::string CreateArchiveFile(const std::string& path) {
+  const std::string making = path + ".creating-" + std::to_string(::getpid());
+  RemoveDatabaseFiles(making);
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(making.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+      SQLITE_OK) {
+    const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    RemoveDatabaseFiles(making);
+    return reason;
+  }
+  {
+    // Closing the last connection checkpoints the log into the file and removes it.
+    SqliteArchive archive(db);
+    if (std::string failure = archive.Prepare(true, false, ArchiveUse::Add); !failure.empty()) {
+      RemoveDatabaseFiles(making);
+      return failure;
+    }
+  }
+  // link() never replaces a file; renameat2 without replacing serves file systems that have no
+  // hard links.
+  int placed = ::link(making.c_str(), path.c_str());
+  if (placed != 0 && errno != EEXIST) {
+    placed = ::renameat2(AT_FDCWD, making.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
+  }
+  const int error = placed == 0 ? 0 : errno;
+  RemoveDatabaseFiles(making);
+  if (error != 0 && error != EEXIST) return std::strerror(error);
+  // The new name is made to last before frames are committed under it.
+  std::string folder = std::filesystem::path(path).parent_path().string();
+  if (folder.empty()) folder = ".";
+  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+  return {};
+}
+
 }  // namespace
 
 OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
@@ -580,20 +626,23 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     return std::move(opened);
   };
   struct stat info {};
-  const bool exists = ::stat(path.c_str(), &info) == 0;
-  if (!exists && errno != ENOENT) return fail(std::strerror(errno));
-  if (!exists && use == ArchiveUse::Read) return fail("there is no such file");
-  if (exists && !S_ISREG(info.st_mode)) return fail("it is not a regular file");
-  if (exists) {
-    const std::string damage = CheckFileHeader(path, static_cast<std::uint64_t>(info.st_size));
-    if (!damage.empty()) return fail(damage);
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) return fail(std::strerror(errno));
+    if (use == ArchiveUse::Read) return fail("there is no such file");
+    if (const std::string failure = CreateArchiveFile(path); !failure.empty()) return fail(failure);
+    if (::stat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
+  }
+  if (!S_ISREG(info.st_mode)) return fail("it is not a regular file");
+  if (const std::string damage = CheckFileHeader(path, static_cast<std::uint64_t>(info.st_size));
+      !damage.empty()) {
+    return fail(damage);
   }
 
   bool readOnly = false;
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE) |
-                    SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
-  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(path.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                      nullptr) != SQLITE_OK) {
     const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
     sqlite3_close_v2(db);
     return fail(reason);
@@ -601,7 +650,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
   // Before the first read: a file another program holds for a moment (its last close
   // checkpoints) is waited for, never taken for a damaged one.
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  if (exists) {
+  {
     std::int64_t applicationId = 0;
     std::int64_t userVersion = 0;
     if (!ReadHeaderIds(db, applicationId, userVersion)) {
@@ -635,7 +684,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     }
   }
   auto archive = std::make_unique<SqliteArchive>(db);
-  const std::string failure = archive->Prepare(!exists, readOnly, use);
+  const std::string failure = archive->Prepare(false, readOnly, use);
   if (!failure.empty()) return fail(failure);
   opened.archive = std::move(archive);
   return opened;

@@ -1,7 +1,12 @@
 #include <fstream>
+#include <string_view>
+#include <memory>
+#include <utility>
 
 #include "archive/archive_store_fixture.h"
 #include "cli/cli_harness.h"
+#include "cli/decoder_process.h"
+#include "support/test_tnc.h"
 
 namespace quorvane::testing {
 namespace {
@@ -152,6 +157,51 @@ INSTANTIATE_TEST_SUITE_P(Stores, CliArchiveTest, ::testing::Values(Store::Sqlite
                          StoreName);
 
 // A password in the URI never reaches a message.
+// The counts a run's summary gives: "N frames archived, M already there".
+std::pair<long long, long long> ArchivedCounts(const std::string& err) {
+  const std::size_t end = err.find(" frames archived, ");
+  if (end == std::string::npos) return {-1, -1};
+  const std::size_t start = err.rfind(' ', end - 1) + 1;
+  return {std::stoll(err.substr(start, end - start)),
+          std::stoll(err.substr(end + std::string_view(" frames archived, ").size()))};
+}
+
+// Two ground stations receive at once, each from its own TNC, into one archive: the frames both
+// heard are kept once with both stations, whichever station commits first.
+TEST_P(CliArchiveTest, TwoStationsReceivingLiveShareOneArchive) {
+  const TestTnc both({{{{TwoPassCapture(40, 20), 512, std::chrono::milliseconds(5)}}}});
+  const TestTnc firstPassOnly(
+      {{{{TwoPassCapture(40, 0, false), 512, std::chrono::milliseconds(5)}}}});
+  const auto receive = [&](const TestTnc& tnc, const std::string& station) {
+    return std::make_unique<DecoderProcess>(
+        std::vector<std::string>{"--tnc", "127.0.0.1:" + std::to_string(tnc.port()),
+                                 "--duration", "2", "--archive", Name(), "--station", station,
+                                 "--record-capture", Out(station + ".kss")},
+        ProcessSetup{});
+  };
+  // Both run at the same time, the archive made by whichever opens it first.
+  const auto stationA = receive(both, "JO62");
+  const auto stationB = receive(firstPassOnly, "DK0TU");
+  const ProcessEnd endA = stationA->Wait(std::chrono::seconds(20));
+  const ProcessEnd endB = stationB->Wait(std::chrono::seconds(20));
+  ASSERT_EQ(endA.exitCode, 0) << endA.err;
+  ASSERT_EQ(endB.exitCode, 0) << endB.err;
+  const auto [addedA, thereA] = ArchivedCounts(endA.err);
+  const auto [addedB, thereB] = ArchivedCounts(endB.err);
+  EXPECT_EQ(addedA + thereA, 60) << endA.err;
+  EXPECT_EQ(addedB + thereB, 40) << endB.err;
+  EXPECT_EQ(addedA + addedB, 60) << endA.err << endB.err;
+  EXPECT_EQ(CountFrames(), 60);
+
+  const CliRun passes = RunDecoder({"--archive", Name(), "--passes"});
+  ASSERT_EQ(passes.exitCode, 0) << passes.err;
+  EXPECT_EQ(passes.out,
+            "2026-11-02 06:00:00 -> 2026-11-02 06:00:39, 40 frames, 14 short and 26 long "
+            "records, stations: DK0TU, JO62\n"
+            "2026-11-02 07:10:00 -> 2026-11-02 07:10:19, 20 frames, 5 short and 15 long "
+            "records, stations: JO62\n");
+}
+
 TEST(CliArchiveMessages, PostgresPasswordIsMasked) {
   const CliRun run =
       RunDecoder({"--archive", "postgresql://station:s3cret@127.0.0.1:1/mission", "--passes"});

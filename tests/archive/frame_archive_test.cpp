@@ -377,6 +377,52 @@ TEST_P(ArchiveCaseTest, LongFramesAreCommittedByTheirBytesBeforeTheBatchIsFull) 
   EXPECT_EQ(frames.back().second.size(), chunkBytes);
 }
 
+// Stations that start together on a machine without an archive yet all make the same one: none
+// may find it half made and refuse it, and nothing of the making is left beside it.
+TEST_P(ArchiveCaseTest, ProcessesCreatingOneArchiveAtOnceAllUseIt) {
+  constexpr int kProcesses = 8;
+  int start[2];
+  ASSERT_EQ(::pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int child = 0; child < kProcesses; ++child) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(start[1]);
+      char go;
+      // Every child opens the archive the moment the pipe closes.
+      if (::read(start[0], &go, 1) != 0) ::_exit(4);
+      OpenedArchive opened = Open();
+      if (!opened.archive) {
+        std::fprintf(stderr, "child %d: %s\n", child, opened.failure.c_str());
+        ::_exit(3);
+      }
+      const FrameSet own = MakeFrames(1, MissionDay(), seconds(1), 100 + child);
+      ::_exit(opened.archive->AddBatch(Source("pass.kss", "S" + std::to_string(child)),
+                                       own.frames)
+                      .added == 1
+                  ? 0
+                  : 1);
+    }
+    children.push_back(pid);
+  }
+  ::close(start[0]);
+  ::close(start[1]);
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  }
+  EXPECT_EQ(CountFrames(), kProcesses);
+  if (GetParam() == Store::Sqlite) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+      EXPECT_EQ(entry.path().filename().string().rfind("mission.sqlite", 0), 0U) << entry.path();
+      EXPECT_EQ(entry.path().filename().string().find("creating"), std::string::npos)
+          << entry.path();
+    }
+  }
+}
+
 // An archive another program holds locked for a moment (closing it, checkpointing) is busy, not
 // damaged: opening waits for it as adding does.
 TEST(SqliteArchiveOpening, WaitsForAnArchiveLockedForAMoment) {

@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +49,11 @@ DecoderProcess::DecoderProcess(const std::vector<std::string>& arguments,
   const auto scratch = std::filesystem::temp_directory_path() /
                        ("quorvane-cli-tests-" + std::to_string(::getpid())) / "process";
   std::filesystem::create_directories(scratch);
-  outPath_ = setup.stdoutPath.empty() ? (scratch / "out").string() : setup.stdoutPath;
-  errPath_ = (scratch / "err").string();
+  // Files of their own, so that several decoders may run at once.
+  static std::atomic<int> serial{0};
+  const std::string own = std::to_string(serial++);
+  outPath_ = setup.stdoutPath.empty() ? (scratch / ("out-" + own)).string() : setup.stdoutPath;
+  errPath_ = (scratch / ("err-" + own)).string();
 
   int pipeEnds[2] = {-1, -1};
   if (setup.stdoutToPipe && ::pipe(pipeEnds) != 0) return;
