@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -112,6 +113,37 @@ std::int64_t ReadInt(const char* data, int length) {
     value |= ~std::uint64_t{0} << (length * 8);
   }
   return static_cast<std::int64_t>(value);
+}
+
+// libpq's messages run over several lines, the later ones indented ("server closed the
+// connection unexpectedly\n\tThis probably means..."), and end with a full stop and a line end.
+// Messages here are one line that ends where the caller adds its own full stop.
+std::string OneLineReason(std::string_view message, std::string_view otherwise) {
+  std::string line;
+  bool atLineStart = false;
+  bool inSpace = false;
+  for (const char c : message) {
+    if (c == '\n') {
+      atLineStart = true;
+      continue;
+    }
+    if (c == ' ' || c == '\t' || c == '\r') {
+      inSpace = true;
+      continue;
+    }
+    if (!line.empty()) {
+      // A new line that is not indented is a message of its own.
+      if (atLineStart && !inSpace) {
+        line += "; ";
+      } else if (atLineStart || inSpace) {
+        line += ' ';
+      }
+    }
+    atLineStart = inSpace = false;
+    line += c;
+  }
+  while (!line.empty() && line.back() == '.') line.pop_back();
+  return line.empty() ? std::string(otherwise) : line;
 }
 
 class PostgresArchive final : public FrameArchive {
@@ -469,7 +501,7 @@ class PostgresArchive final : public FrameArchive {
           }
         }
       } else if (status != PGRES_TUPLES_OK && wanted && outcome.ok) {
-        outcome = {false, PQresultErrorMessage(raw)};
+        outcome = {false, OneLineReason(PQresultErrorMessage(raw), "the server refused a query")};
       }
     }
     return outcome;
@@ -508,9 +540,7 @@ class PostgresArchive final : public FrameArchive {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
   }
   std::string Reason() const {
-    std::string reason = PQerrorMessage(connection_.get());
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    return reason.empty() ? "the server refused a statement" : reason;
+    return OneLineReason(PQerrorMessage(connection_.get()), "the server refused a statement");
   }
   std::string RollBack() {
     const std::string reason = Reason();
@@ -603,9 +633,7 @@ OpenedArchive OpenPostgresArchive(const std::string& uri, ArchiveUse use) {
   if (!connection) return fail("out of memory");
   auto archive = std::make_unique<PostgresArchive>(connection);
   if (PQstatus(connection) != CONNECTION_OK) {
-    std::string reason = PQerrorMessage(connection);
-    while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    return fail(reason);
+    return fail(OneLineReason(PQerrorMessage(connection), "the server cannot be reached"));
   }
   const std::string failure = archive->Prepare(use);
   if (!failure.empty()) return fail(failure);

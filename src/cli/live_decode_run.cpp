@@ -80,7 +80,7 @@ class LiveDecodeRun {
     if (!recorded) Message(DescribeRecordingFailure(recording_));
     const bool written = FinishOutputs();
     const bool archived = !archiveFeed_.IsOpen() || archiveFeed_.Finish();
-    if (!archived) Message(archiveFeed_.Problem());
+    if (!archived) TellArchiveProblemOnce();
     if (archiveFeed_.IsOpen()) summary_.NoteArchive(", " + archiveFeed_.CountsText());
     WriteSummary(feed);
     return limits_.ExitStatus(recorded && written && archived ? kExitLoaded : kExitIncomplete);
@@ -166,9 +166,17 @@ class LiveDecodeRun {
     return true;
   }
 
-  // Live frames go into the archive one transaction per second, so a crash loses a second.
+  // Live frames go into the archive one transaction per second, so a crash loses a second. A
+  // failed commit is told when it happens: reception and the recording go on, and the operator
+  // knows from then on that the archive misses the rest of the pass.
   void CommitArchiveOncePerSecond() {
-    if (archiveFeed_.IsOpen()) archiveFeed_.CommitWhenDue(SteadyClock::now());
+    if (!archiveFeed_.IsOpen() || archiveFeed_.CommitWhenDue(SteadyClock::now())) return;
+    TellArchiveProblemOnce();
+  }
+  void TellArchiveProblemOnce() {
+    if (archiveProblemTold_) return;
+    archiveProblemTold_ = true;
+    Message(archiveFeed_.Problem());
   }
 
   int RetrySeconds() const {
@@ -249,6 +257,7 @@ class LiveDecodeRun {
   StreamedOutput dump_;
   StreamedOutput csv_;
   ArchiveFeed archiveFeed_;
+  bool archiveProblemTold_ = false;
   LimitWatch limits_;
   std::array<std::uint8_t, kReadBlock> block_{};
 };

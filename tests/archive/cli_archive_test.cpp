@@ -1,4 +1,6 @@
 #include <fstream>
+#include <functional>
+#include <thread>
 #include <string_view>
 #include <memory>
 #include <utility>
@@ -201,6 +203,55 @@ TEST_P(CliArchiveTest, TwoStationsReceivingLiveShareOneArchive) {
             "2026-11-02 07:10:00 -> 2026-11-02 07:10:19, 20 frames, 5 short and 15 long "
             "records, stations: JO62\n");
 }
+
+// A shared server that drops the station's connection in the middle of a pass: the decoder says
+// so at once, goes on receiving and recording, and ends as incomplete.
+using CliPostgresArchiveTest = CliArchiveTest;
+
+TEST_P(CliPostgresArchiveTest, LiveArchiveFailureIsToldWhenItHappens) {
+  const Bytes capture = TwoPassCapture(40, 20);
+  const TestTnc tnc({{{{capture, 256, std::chrono::milliseconds(100)}}}});
+  DecoderProcess decoder({"--tnc", "127.0.0.1:" + std::to_string(tnc.port()), "--duration", "8",
+                          "--archive", Name(), "--station", "JO62", "--record-capture",
+                          Out("pass.kss")},
+                         ProcessSetup{});
+  const auto waitFor = [](const std::function<bool()>& done) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    while (!done() && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+  };
+  ASSERT_TRUE(waitFor([&] { return CountFrames() > 0; })) << decoder.ErrSoFar();
+  ExecuteSql(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+      "current_database() AND pid <> pg_backend_pid()");
+  const std::string told = "Cannot add to the archive \"" + DisplayArchiveName(Name()) + "\": ";
+  EXPECT_TRUE(waitFor([&] { return decoder.ErrSoFar().find(told) != std::string::npos; }))
+      << decoder.ErrSoFar();
+  const std::string whileRunning = decoder.ErrSoFar();
+  EXPECT_EQ(whileRunning.find("received 60 frames"), std::string::npos)
+      << "told only at the end: " << whileRunning;
+
+  const ProcessEnd end = decoder.Wait(std::chrono::seconds(20));
+  EXPECT_EQ(end.exitCode, 1) << end.err;
+  const std::size_t first = end.err.find(told);
+  ASSERT_NE(first, std::string::npos) << end.err;
+  EXPECT_EQ(end.err.find(told, first + 1), std::string::npos) << "told twice: " << end.err;
+  // The server's reason as one line, the way every message of the decoder reads.
+  EXPECT_NE(end.err.find(told + "FATAL: terminating connection due to administrator command; "),
+            std::string::npos)
+      << end.err;
+  EXPECT_EQ(end.err.find("\\x0A"), std::string::npos) << end.err;
+  EXPECT_NE(end.err.find("request. Batches committed before are kept.\n"), std::string::npos)
+      << end.err;
+  // The reception went on: the recording holds the whole pass.
+  const CliRun recorded = RunDecoder({"--max-records", "0", Out("pass.kss")});
+  EXPECT_NE(recorded.err.find("60 frames dumped"), std::string::npos) << recorded.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CliPostgresArchiveTest, ::testing::Values(Store::Postgres),
+                         StoreName);
 
 TEST(CliArchiveMessages, PostgresPasswordIsMasked) {
   const CliRun run =

@@ -123,6 +123,8 @@ DecoderProcess::~DecoderProcess() {
   if (terminal_ >= 0) ::close(terminal_);
 }
 
+std::string DecoderProcess::ErrSoFar() const { return ReadWhole(errPath_); }
+
 void DecoderProcess::CloseStdoutPipe() {
   if (stdoutPipe_ >= 0) ::close(stdoutPipe_);
   stdoutPipe_ = -1;

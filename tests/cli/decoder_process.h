@@ -47,6 +47,8 @@ class DecoderProcess {
   // The read end of standard output when it goes to a pipe; -1 once closed.
   int stdoutPipe() const { return stdoutPipe_; }
   void CloseStdoutPipe();
+  // What the decoder has written to standard error so far (when it goes to a file).
+  std::string ErrSoFar() const;
   // Waits for the end; after `limit` the process gets SIGTERM and the end is marked timed out.
   ProcessEnd Wait(std::optional<std::chrono::milliseconds> limit = std::nullopt);
 
