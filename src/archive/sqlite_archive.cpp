@@ -143,7 +143,6 @@ class SqliteArchive final : public FrameArchive {
   // Opens or creates the schema; empty on success, else the reason.
   std::string Prepare(bool created, bool readOnly, ArchiveUse use) {
     readOnly_ = readOnly;
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
     if (created) {
       if (std::string failure = CreateSchema(); !failure.empty()) return failure;
     }
@@ -570,6 +569,19 @@ bool ReadHeaderIds(sqlite3* db, std::int64_t& applicationId, std::int64_t& userV
   return true;
 }
 
+// Opens `path` with `flags` and the busy timeout set before the first read; null with the
+// reason when SQLite cannot open it.
+sqlite3* OpenDatabase(const std::string& path, int flags, std::string& reason) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    reason = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close_v2(db);
+    return nullptr;
+  }
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  return db;
+}
+
 void RemoveDatabaseFiles(const std::string& path) {
   for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((path + suffix).c_str());
 }
@@ -581,12 +593,10 @@ void RemoveDatabaseFiles(const std::string& path) {
 std::string CreateArchiveFile(const std::string& path) {
   const std::string making = path + ".creating-" + std::to_string(::getpid());
   RemoveDatabaseFiles(making);
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(making.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-      SQLITE_OK) {
-    const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
-    sqlite3_close_v2(db);
+  std::string reason;
+  sqlite3* db =
+      OpenDatabase(making, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, reason);
+  if (!db) {
     RemoveDatabaseFiles(making);
     return reason;
   }
@@ -639,49 +649,36 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
   }
 
   bool readOnly = false;
-  sqlite3* db = nullptr;
-  if (sqlite3_open_v2(path.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                      nullptr) != SQLITE_OK) {
-    const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+  std::string reason;
+  // Before the first read the busy timeout is set: a file another program holds for a moment
+  // (its last close checkpoints) is waited for, never taken for a damaged one.
+  sqlite3* db = OpenDatabase(
+      path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, reason);
+  if (!db) return fail(reason);
+  std::int64_t applicationId = 0;
+  std::int64_t userVersion = 0;
+  if (!ReadHeaderIds(db, applicationId, userVersion)) {
+    const int code = sqlite3_errcode(db) & 0xff;  // the primary code of an extended one
+    reason = sqlite3_errmsg(db);
     sqlite3_close_v2(db);
-    return fail(reason);
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+      return fail("another program has held it locked for a minute (" + reason + ")");
+    }
+    return fail("the archive is damaged (" + reason + ")");
   }
-  // Before the first read: a file another program holds for a moment (its last close
-  // checkpoints) is waited for, never taken for a damaged one.
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  {
-    std::int64_t applicationId = 0;
-    std::int64_t userVersion = 0;
-    if (!ReadHeaderIds(db, applicationId, userVersion)) {
-      const int code = sqlite3_errcode(db) & 0xff;  // the primary code of an extended one
-      const std::string reason = sqlite3_errmsg(db);
-      sqlite3_close_v2(db);
-      if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-        return fail("another program has held it locked for a minute (" + reason + ")");
-      }
-      return fail("the archive is damaged (" + reason + ")");
-    }
-    if (applicationId != kApplicationId) {
-      sqlite3_close_v2(db);
-      return fail("it is an SQLite database but not a frame archive");
-    }
-    if (userVersion > kArchiveSchemaVersion) {
-      sqlite3_close_v2(db);
-      db = nullptr;
-      if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) !=
-          SQLITE_OK) {
-        const std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
-        sqlite3_close_v2(db);
-        return fail(reason);
-      }
-      sqlite3_busy_timeout(db, kBusyTimeoutMs);
-      readOnly = true;
-      opened.notice = "The archive \"" + path + "\" has schema version " +
-                      std::to_string(userVersion) + ", newer than this program's " +
-                      std::to_string(kArchiveSchemaVersion) +
-                      ": it is opened read-only and nothing is added to it.";
-    }
+  if (applicationId != kApplicationId) {
+    sqlite3_close_v2(db);
+    return fail("it is an SQLite database but not a frame archive");
+  }
+  if (userVersion > kArchiveSchemaVersion) {
+    sqlite3_close_v2(db);
+    db = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, reason);
+    if (!db) return fail(reason);
+    readOnly = true;
+    opened.notice = "The archive \"" + path + "\" has schema version " +
+                    std::to_string(userVersion) + ", newer than this program's " +
+                    std::to_string(kArchiveSchemaVersion) +
+                    ": it is opened read-only and nothing is added to it.";
   }
   auto archive = std::make_unique<SqliteArchive>(db);
   const std::string failure = archive->Prepare(false, readOnly, use);
