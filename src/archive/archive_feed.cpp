@@ -38,7 +38,7 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
   }
   // The default archive lives in a folder of its own that a fresh account does not have yet;
   // any other path is the user's to make.
-  if (!name.empty() && name == DefaultArchivePath()) {
+  if (name == DefaultArchivePath()) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
   }
@@ -70,7 +70,8 @@ void ArchiveFeed::StartTnc(const std::string& address, std::chrono::sys_seconds 
 
 bool ArchiveFeed::CommitWhenDue(std::chrono::steady_clock::time_point now) {
   if (now - lastCommit_ < kLiveCommitInterval) return intake_->Failure().empty();
-  return Commit();
+  lastCommit_ = now;
+  return intake_->Commit();
 }
 
 bool ArchiveFeed::Commit() {

@@ -36,8 +36,6 @@ class ArchiveFeed {
   // damaged, newer schema, locked past the busy timeout): Problem() names it and says why.
   bool Open(const std::string& name, const std::string& station);
   bool IsOpen() const { return intake_ != nullptr; }
-  // The archive as messages name it (a password masked).
-  const std::string& ShownName() const { return shownName_; }
 
   // Frames that follow come from the capture at `path` (named by its file name); frames without
   // a readable time tag get the file's modification time, so adding it again finds them.

@@ -101,15 +101,15 @@ class FrameArchive {
   // Summaries kept beside the frames (see summary_row.h), added in AddBatch's transaction from
   // the frames it keeps. They are derived data: an archive from before them, or with summaries
   // of an older kSummaryVersion, answers false here, and readers then take the frames until
-  // RebuildSummaries has made them again. A store without summaries keeps these defaults.
-  virtual bool SummariesCurrent() const { return false; }
+  // RebuildSummaries has made them again.
+  virtual bool SummariesCurrent() const = 0;
   // Hands the summary rows of `range` to `visit`, by bucket start.
   virtual ArchiveResult ReadSummaries(const SummaryRange& range,
-                                      const std::function<void(const SummaryRow&)>& visit);
+                                      const std::function<void(const SummaryRow&)>& visit) = 0;
   // Replaces all summaries by ones made from the frames, in one transaction.
-  virtual ArchiveResult RebuildSummaries();
+  virtual ArchiveResult RebuildSummaries() = 0;
   // The oldest and newest frame's times; nullopt in `span` for an archive without frames.
-  virtual ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span);
+  virtual ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) = 0;
 };
 
 // How an archive is named in messages: a PostgreSQL URI with its password masked.

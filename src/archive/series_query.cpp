@@ -73,7 +73,6 @@ class SeriesBuckets {
       answer.rows = std::move(perFrame_);
       return {};
     }
-    answer.bucketWidth = std::chrono::seconds(width_);
     const std::size_t channels = request_.channels.size();
     for (std::size_t bucket = 0; bucket < count_; ++bucket) {
       const ChannelStats* stats = &stats_[bucket * channels];

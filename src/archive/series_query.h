@@ -46,8 +46,6 @@ struct SeriesAnswer {
   std::vector<SeriesRow> rows;
   // True when each row is one frame.
   bool perFrame = false;
-  // The buckets' length (a multiple of the summary level read); 0 for rows of single frames.
-  std::chrono::seconds bucketWidth{0};
   // Seconds per bucket of the summary level read; 0 when the frames themselves were decoded.
   std::int64_t summaryLevel = 0;
   // Frames of the channels' kinds in the range.

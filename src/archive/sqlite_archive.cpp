@@ -140,12 +140,9 @@ class SqliteArchive final : public FrameArchive {
  public:
   explicit SqliteArchive(sqlite3* db) : connection_{db} {}
 
-  // Opens or creates the schema; empty on success, else the reason.
-  std::string Prepare(bool created, bool readOnly, ArchiveUse use) {
+  // Reads the schema and gets the statements ready; empty on success, else the reason.
+  std::string Prepare(bool readOnly, ArchiveUse use) {
     readOnly_ = readOnly;
-    if (created) {
-      if (std::string failure = CreateSchema(); !failure.empty()) return failure;
-    }
     // FULL syncs the WAL at each commit: a committed batch survives a power cut too. The cache
     // holds the recent end of the time index, where new frames go.
     if (!Exec("PRAGMA synchronous = FULL") || !Exec("PRAGMA cache_size = -16384")) return Reason();
@@ -389,7 +386,6 @@ class SqliteArchive final : public FrameArchive {
     return {};
   }
 
- private:
   // Writes the schema into a new, empty file that only this process knows of.
   std::string CreateSchema() {
     // WAL lets readers go on while a batch is written; it is kept in the file once set.
@@ -414,6 +410,7 @@ class SqliteArchive final : public FrameArchive {
     return {};
   }
 
+ private:
   bool Insert(const ArchivedFrame& frame, std::int64_t time, std::int64_t fingerprint,
               std::int64_t sourceId) {
     if (summariesCurrent_) summaries_.Add(time, frame.chunk);
@@ -603,7 +600,7 @@ std::string CreateArchiveFile(const std::string& path) {
   {
     // Closing the last connection checkpoints the log into the file and removes it.
     SqliteArchive archive(db);
-    if (std::string failure = archive.Prepare(true, false, ArchiveUse::Add); !failure.empty()) {
+    if (std::string failure = archive.CreateSchema(); !failure.empty()) {
       RemoveDatabaseFiles(making);
       return failure;
     }
@@ -681,7 +678,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
                     ": it is opened read-only and nothing is added to it.";
   }
   auto archive = std::make_unique<SqliteArchive>(db);
-  const std::string failure = archive->Prepare(false, readOnly, use);
+  const std::string failure = archive->Prepare(readOnly, use);
   if (!failure.empty()) return fail(failure);
   opened.archive = std::move(archive);
   return opened;

@@ -22,7 +22,6 @@ class LimitWatch {
   // Opens the --alarms output and writes its header; false (the reason told) when it cannot.
   bool OpenAlarms(const std::string& alarmsPath, TemporaryFileRegistry* temporaries,
                   OutputPacing pacing);
-  bool IsOn() const { return checker_.has_value(); }
 
   // Tells each change on standard error as it happens (live runs).
   void TellEachChange() { tellChanges_ = true; }

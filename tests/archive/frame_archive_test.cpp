@@ -205,6 +205,15 @@ TEST_P(ArchiveCaseTest, SigkillDuringALargeAddKeepsCommittedBatchesAndAddingAgai
       }
       int SchemaVersion() const override { return inner.SchemaVersion(); }
       bool ReadOnly() const override { return inner.ReadOnly(); }
+      bool SummariesCurrent() const override { return inner.SummariesCurrent(); }
+      ArchiveResult ReadSummaries(const SummaryRange& r,
+                                  const std::function<void(const SummaryRow&)>& v) override {
+        return inner.ReadSummaries(r, v);
+      }
+      ArchiveResult RebuildSummaries() override { return inner.RebuildSummaries(); }
+      ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) override {
+        return inner.ReadTimeSpan(span);
+      }
     } reporting(*opened.archive, report[1]);
     ArchiveIntake intake(reporting, "JO62", kBatch);
     intake.StartSource("large.kss", {});
@@ -425,11 +434,10 @@ TEST_P(ArchiveCaseTest, ProcessesCreatingOneArchiveAtOnceAllUseIt) {
 
 // An archive another program holds locked for a moment (closing it, checkpointing) is busy, not
 // damaged: opening waits for it as adding does.
-TEST(SqliteArchiveOpening, WaitsForAnArchiveLockedForAMoment) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("quorvane-busy-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / "mission.sqlite").string();
+using SqliteArchiveOpening = ScratchFolderTest;
+
+TEST_F(SqliteArchiveOpening, WaitsForAnArchiveLockedForAMoment) {
+  const std::string path = (folder_ / "mission.sqlite").string();
   {
     OpenedArchive created = OpenFrameArchive(path, ArchiveUse::Add);
     ASSERT_TRUE(created.archive) << created.failure;
@@ -449,7 +457,6 @@ TEST(SqliteArchiveOpening, WaitsForAnArchiveLockedForAMoment) {
   const OpenedArchive opened = OpenFrameArchive(path, ArchiveUse::Read);
   release.join();
   EXPECT_TRUE(opened.archive) << opened.failure;
-  std::filesystem::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ArchiveCaseTest, ::testing::Values(Store::Sqlite, Store::Postgres),

@@ -128,16 +128,15 @@ TEST(SeriesCliOptions, WrongCommandLinesAreRefused) {
 }
 
 // The table never takes the archive's place.
-TEST(SeriesCliOptions, CsvOntoTheArchiveIsRefused) {
-  const std::filesystem::path folder = std::filesystem::temp_directory_path();
-  const std::string archive =
-      (folder / ("series-collision-" + std::to_string(::getpid()) + ".sqlite")).string();
+using SeriesCliCollision = ScratchFolderTest;
+
+TEST_F(SeriesCliCollision, CsvOntoTheArchiveIsRefused) {
+  const std::string archive = (folder_ / "series-collision.sqlite").string();
   WriteFileBytes(archive, HexBytes("00"));
   const CliRun run =
       RunDecoder({"--archive", archive, "--series", "long:Curr UHF", "--csv", archive});
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_EQ(ReadFileBytes(archive), std::string(1, '\0'));
-  std::filesystem::remove(archive);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/case_names.h"
+#include "support/scratch_folder.h"
 
 namespace quorvane {
 namespace {
@@ -32,23 +33,20 @@ INSTANTIATE_TEST_SUITE_P(
                       FolderCase{"/home/op/quorvane", false}, FolderCase{"", false}),
     [](const auto& info) { return testing::CaseName(info.param.folder, info); });
 
-class ConfigPlacesTest : public ::testing::Test {
+class ConfigPlacesTest : public testing::ScratchFolderTest {
  protected:
   void SetUp() override {
-    root_ =
-        std::filesystem::temp_directory_path() / ("quorvane-places-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(root_ / "program");
-    std::filesystem::create_directories(root_ / "user");
+    testing::ScratchFolderTest::SetUp();
+    std::filesystem::create_directories(folder_ / "program");
+    std::filesystem::create_directories(folder_ / "user");
   }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-  std::string Path(const char* name) const { return (root_ / name).string(); }
-  std::filesystem::path root_;
+  std::string Path(const char* name) const { return (folder_ / name).string(); }
 };
 
 TEST_F(ConfigPlacesTest, AProgramOfItsOwnFolderReadsBesideItselfFirst) {
   const ConfigPlaces places = ConfigPlacesFor(Path("program"), Path("user"));
   EXPECT_EQ(ChooseConfigFile(places, "limits.conf"), Path("user") + "/limits.conf");
-  std::ofstream(root_ / "program" / "limits.conf") << "active = default\n";
+  std::ofstream(folder_ / "program" / "limits.conf") << "active = default\n";
   EXPECT_EQ(ChooseConfigFile(places, "limits.conf"), Path("program") + "/limits.conf");
 }
 

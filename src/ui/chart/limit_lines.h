@@ -27,8 +27,6 @@ class LimitLines {
 
   // Draws these lines over the chart as it was just rendered; none hides them all.
   void Show(const std::vector<BoundLine>& bounds);
-  // The series of line `index`, or nullptr before there were lines.
-  QLineSeries* line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
 
  private:
   void MakeLines();

@@ -39,8 +39,6 @@ std::chrono::sys_seconds FromSeconds(double time) {
 
 }  // namespace
 
-QColor MissionChart::ChannelColour(std::size_t index) { return kColours[index % kColours.size()]; }
-
 MissionChart::MissionChart(QWidget* parent)
     : QChartView(parent), timeAxis_(new QCategoryAxis), valueAxis_(new QValueAxis) {
   setObjectName(QStringLiteral("MissionChart"));

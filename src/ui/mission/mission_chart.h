@@ -59,7 +59,6 @@ class MissionChart : public QChartView {
   std::optional<std::size_t> RowAt(QPoint viewportPoint) const;
   QCategoryAxis* timeAxis() const { return timeAxis_; }
   QValueAxis* valueAxis() const { return valueAxis_; }
-  static QColor ChannelColour(std::size_t index);
 
  signals:
   // The range in view or the plot's width changed: buckets are to be fetched anew.

@@ -30,7 +30,7 @@ void SeriesFetch::Ask(const SeriesRequest& request, bool wholeArchive) {
   const std::string path = archive_.Path();
   QPointer<SeriesFetch> self(this);
   MissionArchive* archive = queries_;
-  archive_.Post([newest = newest_, number, path, request, wholeArchive, self, archive] {
+  archive->Post([newest = newest_, number, path, request, wholeArchive, self, archive] {
     if (newest->load() != number || archive->Closing()) return;
     auto answer = std::make_shared<SeriesAnswer>(QueryArchiveSeries(path, request));
     MissionArchive::Deliver(archive, [newest, number, answer, wholeArchive, self] {

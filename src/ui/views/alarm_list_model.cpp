@@ -64,12 +64,10 @@ QVariant AlarmListModel::data(const QModelIndex& index, int role) const {
     return font;
   }
   if (index.column() == State && (role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
-    const QColor background = IsRed(change.state)      ? kRedAlarmBackground
-                              : IsYellow(change.state) ? kYellowAlarmBackground
-                                                       : QColor();
-    if (!background.isValid()) return {};
-    if (role == Qt::BackgroundRole) return background;
-    return background == kRedAlarmBackground ? QColor(Qt::white) : QColor(Qt::black);
+    const std::optional<QColor> background = AlarmBackground(change.state);
+    if (!background) return {};
+    if (role == Qt::BackgroundRole) return *background;
+    return AlarmText(*background);
   }
   if (role != Qt::DisplayRole) return {};
   switch (index.column()) {

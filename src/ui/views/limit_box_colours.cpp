@@ -8,19 +8,16 @@
 #include "ui/widgets/channel_grid.h"
 
 namespace quorvane::ui {
-namespace {
 
-std::optional<QColor> BackgroundOf(LimitState state) {
+std::optional<QColor> AlarmBackground(LimitState state) {
   if (IsRed(state)) return kRedAlarmBackground;
   if (IsYellow(state)) return kYellowAlarmBackground;
   return std::nullopt;
 }
 
-QColor TextOn(const QColor& background) {
+QColor AlarmText(const QColor& background) {
   return background == kRedAlarmBackground ? Qt::white : Qt::black;
 }
-
-}  // namespace
 
 LimitBoxColours::LimitBoxColours(BatchModel& batch, const LimitHistory& history, ChannelGrid& grid,
                                  QScrollBar& recordSelector, QObject* parent)
@@ -47,8 +44,9 @@ void LimitBoxColours::Repaint() {
   for (int channel = 0; channel < kChannelCount; ++channel) {
     // Past the last record of its table a box shows no checked record.
     const bool shown = position <= RecordCount(state, FrameKindOfChannel(channel));
-    Paint(channel, shown && history_.HasLimits() ? BackgroundOf(history_.StateAt(channel, position))
-                                                 : std::nullopt);
+    Paint(channel, shown && history_.HasLimits()
+                       ? AlarmBackground(history_.StateAt(channel, position))
+                       : std::nullopt);
   }
 }
 
@@ -71,7 +69,7 @@ void LimitBoxColours::Paint(int channel, std::optional<QColor> wanted) {
   }
   QPalette palette = colouring.before;
   palette.setColor(QPalette::Base, *wanted);
-  palette.setColor(QPalette::Text, TextOn(*wanted));
+  palette.setColor(QPalette::Text, AlarmText(*wanted));
   box->setPalette(palette);
   colouring.applied = wanted;
 }

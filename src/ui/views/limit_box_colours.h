@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "limits/limit_state.h"
 #include "telemetry/shared_state.h"
 
 class QScrollBar;
@@ -18,6 +19,11 @@ struct ChannelGrid;
 
 inline const QColor kYellowAlarmBackground{255, 221, 0};
 inline const QColor kRedAlarmBackground{200, 0, 0};
+
+// The background of a channel in `state`: none while it is green or unchecked.
+std::optional<QColor> AlarmBackground(LimitState state);
+// Text that reads on an alarm background.
+QColor AlarmText(const QColor& background);
 
 // The value boxes coloured by the state of their channel at the record on screen: yellow or red
 // with text that reads on it; green and unchecked boxes keep exactly the colours the record view

@@ -19,7 +19,6 @@ class LimitChartView : public QObject {
   LimitChartView(BatchModel& batch, const LimitHistory& history, ChartFrame& frame,
                  QObject* parent);
 
-  const LimitLines& lines() const { return lines_; }
 
  private:
   // Runs after the chart view has drawn the chart.
