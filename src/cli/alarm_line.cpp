@@ -1,7 +1,5 @@
 #include "cli/alarm_line.h"
 
-#include <array>
-
 #include "formats/csv_table.h"
 #include "telemetry/channel_names.h"
 #include "telemetry/value_text.h"
@@ -13,18 +11,6 @@ namespace {
 std::string ValueText(const LimitChange& change, char decimalMark) {
   if (auto text = ChannelValueText(change.channel, change.value, decimalMark)) return *text;
   return FormatNumber(change.value, decimalMark);
-}
-
-// Names are made once: a run of a noisy channel writes one line per record.
-const std::string& NameOf(int channel) {
-  static const std::array<std::string, kChannelCount> names = [] {
-    std::array<std::string, kChannelCount> made;
-    for (int index = 0; index < kChannelCount; ++index) {
-      made[static_cast<std::size_t>(index)] = ChannelName(index);
-    }
-    return made;
-  }();
-  return names.at(static_cast<std::size_t>(channel));
 }
 
 std::string_view KindName(FrameKind kind) { return kind == FrameKind::Short ? "short" : "long"; }
@@ -39,7 +25,7 @@ void AppendAlarmCsvLine(std::string& out, const LimitChange& change, std::string
   out += ';';
   out += CsvTimeField(rxTime);
   out += ';';
-  AppendCsvField(out, NameOf(change.channel));
+  AppendCsvField(out, ChannelName(change.channel));
   out += ';';
   AppendCsvField(out, ValueText(change, decimalMark));
   out += ';';
@@ -52,7 +38,7 @@ std::string AlarmMessage(const LimitChange& change, std::string_view rxTime, cha
   std::string text = "alarm: ";
   text += KindName(change.kind);
   text += " record " + std::to_string(change.position) + " at \"" + std::string(rxTime) + "\": ";
-  text += NameOf(change.channel) + " " + ValueText(change, decimalMark) + " ";
+  text += ChannelName(change.channel) + " " + ValueText(change, decimalMark) + " ";
   text += LimitStateName(change.previous);
   text += " -> ";
   text += LimitStateName(change.state);

@@ -1,5 +1,7 @@
 #include "telemetry/channel_names.h"
 
+#include <array>
+
 #include "telemetry/channel_catalogue.h"
 
 namespace quorvane {
@@ -18,9 +20,7 @@ int EarlierTwins(int channel) {
   return twins;
 }
 
-}  // namespace
-
-std::string ChannelName(int channel) {
+std::string MakeChannelName(int channel) {
   const ChannelInfo& info = Channel(channel);
   std::string name(KindPrefix(info.frame));
   name += info.caption;
@@ -28,9 +28,27 @@ std::string ChannelName(int channel) {
   return name;
 }
 
+const std::array<std::string, kChannelCount>& ChannelNames() {
+  static const std::array<std::string, kChannelCount> names = [] {
+    std::array<std::string, kChannelCount> made;
+    for (int channel = 0; channel < kChannelCount; ++channel) {
+      made[static_cast<std::size_t>(channel)] = MakeChannelName(channel);
+    }
+    return made;
+  }();
+  return names;
+}
+
+}  // namespace
+
+const std::string& ChannelName(int channel) {
+  return ChannelNames().at(static_cast<std::size_t>(channel));
+}
+
 std::optional<int> FindChannelByName(std::string_view name) {
-  for (int channel = 0; channel < kChannelCount; ++channel) {
-    if (ChannelName(channel) == name) return channel;
+  const auto& names = ChannelNames();
+  for (std::size_t channel = 0; channel < names.size(); ++channel) {
+    if (names[channel] == name) return static_cast<int>(channel);
   }
   return std::nullopt;
 }

@@ -10,7 +10,8 @@ namespace quorvane {
 // the frame kind, a colon and the caption as the value grid shows it ("long:Curr UHF").
 // A caption that repeats within one frame (the status bits) is told apart by " #2", " #3"...
 // in catalogue order; its first occurrence has no suffix.
-std::string ChannelName(int channel);
+// Names are made once, for every channel: alarms and lookups ask for them record after record.
+const std::string& ChannelName(int channel);
 
 // The channel a name stands for, or nullopt. Names are matched exactly, case included.
 std::optional<int> FindChannelByName(std::string_view name);

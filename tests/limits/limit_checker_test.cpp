@@ -125,9 +125,13 @@ TEST_P(LimitCases, ChangeStateWhereExpected) {
     EXPECT_EQ(LimitStateName(changes[i].previous), LimitStateName(expected.previous)) << i;
     EXPECT_EQ(LimitStateName(changes[i].state), LimitStateName(expected.state)) << i;
     const double fed = c.values[static_cast<std::size_t>(expected.record - 1)];
-    if (!std::isnan(fed)) EXPECT_EQ(changes[i].value, fed) << i;
+    if (!std::isnan(fed)) {
+      EXPECT_EQ(changes[i].value, fed) << i;
+    }
   }
-  if (!c.changes.empty()) EXPECT_EQ(checker.State(channel), c.changes.back().state);
+  if (!c.changes.empty()) {
+    EXPECT_EQ(checker.State(channel), c.changes.back().state);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitCases, ::testing::ValuesIn(kLimitCases),
