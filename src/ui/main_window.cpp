@@ -163,7 +163,7 @@ void MainWindow::AddViewsAndCommands() {
 
   open_ = new OpenCommand(*batch_, seams_, *this, *recentMenu_, this);
   // conf.ini is read again whenever frames are added, as the reception dialog reads it.
-  missionArchive_ = new MissionArchive([this] { return ConfiguredStation(seams_); }, this);
+  missionArchive_ = new MissionArchive(WindowConfigPlaces(seams_), this);
   receive_ =
       new ReceiveCommand(*batch_, *statusLine, seams_, *this,
                          {ReceiveFromTnc, StopReceiving, MenuFileOpen}, this, missionArchive_);

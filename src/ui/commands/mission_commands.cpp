@@ -71,10 +71,6 @@ void AddCounters(LoadCounters& total, const LoadCounters& more) {
 
 }  // namespace
 
-std::string ConfiguredStation(const WindowSeams& seams) {
-  return ReadProgramConfig(WindowConfigPlaces(seams)).station.value_or(std::string());
-}
-
 // What an add did, handed from the worker to the window.
 struct MissionCommands::AddOutcome {
   long long added = 0;

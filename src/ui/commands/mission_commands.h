@@ -22,10 +22,6 @@ class MissionWindow;
 class StatusLine;
 struct WindowSeams;
 
-// The station conf.ini names (STATION), read as the screenshot settings read it: beside the
-// program, else in the user's configuration folder; empty when it names none.
-std::string ConfiguredStation(const WindowSeams& seams);
-
 // "File" > "Add to mission archive" and the "Mission" menu: the batch on screen added to the
 // default archive on the archive's worker, the Mission window with the archive's passes, and
 // chosen passes loaded as the main window's batch through the same intake as a capture.

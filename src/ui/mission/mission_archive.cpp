@@ -5,8 +5,8 @@
 
 namespace quorvane::ui {
 
-MissionArchive::MissionArchive(std::function<std::string()> station, QObject* parent)
-    : QObject(parent), station_(std::move(station)) {
+MissionArchive::MissionArchive(std::optional<ConfigPlaces> places, QObject* parent)
+    : QObject(parent), places_(std::move(places)) {
   thread_.setObjectName(QStringLiteral("MissionArchive"));
   worker_ = new QObject;
   worker_->moveToThread(&thread_);
@@ -26,7 +26,7 @@ MissionArchive::~MissionArchive() {
 std::string MissionArchive::Path() const { return DefaultArchivePath(); }
 
 std::string MissionArchive::Station() const {
-  return ChooseStationName(station_ ? station_() : std::string());
+  return places_ ? ChooseStationName({}, *places_) : DefaultStationName();
 }
 
 void MissionArchive::Post(std::function<void()> job) {

@@ -4,7 +4,10 @@
 #include <QThread>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include "formats/config_places.h"
 
 namespace quorvane::ui {
 
@@ -17,9 +20,9 @@ class MissionArchive : public QObject {
   Q_OBJECT
 
  public:
-  // `station` names the station when asked (conf.ini is read again each time); it may give an
-  // empty name, which stands for the host name.
-  MissionArchive(std::function<std::string()> station, QObject* parent = nullptr);
+  // The station comes from STATION of the conf.ini found in `places`, read again each time it is
+  // asked for; without places, or without STATION, it is the host name.
+  explicit MissionArchive(std::optional<ConfigPlaces> places, QObject* parent = nullptr);
   // Lets the jobs posted so far finish (long ones are asked to stop through Closing()), then
   // ends the worker.
   ~MissionArchive() override;
@@ -44,7 +47,7 @@ class MissionArchive : public QObject {
   void framesAdded();
 
  private:
-  std::function<std::string()> station_;
+  std::optional<ConfigPlaces> places_;
   QThread thread_;
   QObject* worker_ = nullptr;
   std::atomic<bool> closing_{false};

@@ -23,7 +23,7 @@ SeriesAnswer QueryArchiveSeries(const std::string& path, const SeriesRequest& re
 }
 
 SeriesFetch::SeriesFetch(MissionArchive& archive, QObject* parent)
-    : QObject(parent), archive_(archive), queries_(new MissionArchive({}, this)) {}
+    : QObject(parent), archive_(archive), queries_(new MissionArchive(std::nullopt, this)) {}
 
 void SeriesFetch::Ask(const SeriesRequest& request, bool wholeArchive) {
   const long long number = ++*newest_;
