@@ -15,9 +15,7 @@ std::uint64_t RepeatKey(std::int64_t fingerprint, std::int64_t window) {
 }
 
 std::int64_t WindowOf(std::chrono::sys_seconds time) {
-  const std::int64_t seconds = time.time_since_epoch().count();
-  const std::int64_t window = seconds / kSameFrameSeconds;
-  return seconds < 0 && window * kSameFrameSeconds != seconds ? window - 1 : window;
+  return BucketStart(time.time_since_epoch().count(), kSameFrameSeconds) / kSameFrameSeconds;
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "archive/summary_row.h"
+
 namespace quorvane {
 namespace {
 
@@ -108,7 +110,7 @@ std::vector<TimeAxisTick> TimeAxisTicks(sys_seconds from, sys_seconds to, int ma
     const int perStep = step.unit == Unit::Year ? 12 * step.count : step.count;
     long long months = static_cast<long long>(static_cast<int>(first.year())) * 12 +
                        static_cast<unsigned>(first.month()) - 1;
-    months -= ((months % perStep) + perStep) % perStep;
+    months = BucketStart(months, perStep);
     for (;; months += perStep) {
       const std::chrono::year_month_day date{
           std::chrono::year(static_cast<int>(months / 12)),
@@ -135,9 +137,9 @@ std::vector<TimeAxisTick> TimeAxisTicks(sys_seconds from, sys_seconds to, int ma
   }
   const long long length = FixedLength(step).count();
   const long long start = from.time_since_epoch().count();
-  long long at = start - ((start % length) + length) % length;
-  if (at < start) at += length;
-  for (; at <= to.time_since_epoch().count(); at += length) {
+  // The first multiple of the step's length at or after the start.
+  for (long long at = BucketStart(start + length - 1, length); at <= to.time_since_epoch().count();
+       at += length) {
     ticks.push_back({sys_seconds(seconds(at)), Label(sys_seconds(seconds(at)), step.unit)});
   }
   return ticks;
