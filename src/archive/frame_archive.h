@@ -18,6 +18,10 @@ namespace quorvane {
 // for adding, and read as it is otherwise.
 inline constexpr int kArchiveSchemaVersion = 2;
 
+// Why an archive of a later schema takes no writes.
+inline constexpr const char* kReadOnlyArchiveReason =
+    "it is newer than this program and opened read-only";
+
 // Frames with the same bytes whose reception times are at most this many seconds apart are one
 // frame (heard by several stations, or added twice) and kept once.
 inline constexpr int kSameFrameSeconds = 30;

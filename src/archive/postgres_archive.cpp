@@ -237,11 +237,8 @@ class PostgresArchive final : public FrameArchive {
   }
 
   ArchiveResult RebuildSummaries() override {
-    if (ReadOnly()) return {false, "it is newer than this program and opened read-only"};
-    const auto failed = [&]() -> ArchiveResult {
-      summaries_.TakeRows();
-      return {false, RollBack()};
-    };
+    if (ReadOnly()) return {false, kReadOnlyArchiveReason};
+    const auto failed = [&]() -> ArchiveResult { return {false, RollBack()}; };
     if (!Command("BEGIN") || !Command(kWriterLock) ||
         !Command("DELETE FROM summaries; DELETE FROM summary_state") ||
         !Command("DECLARE rebuild_frames NO SCROLL CURSOR FOR SELECT rx_time, chunk FROM frames "
@@ -284,7 +281,7 @@ class PostgresArchive final : public FrameArchive {
   bool ReadOnly() const override { return version_ > kArchiveSchemaVersion; }
 
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
-    if (ReadOnly()) return AddResult::Failure("it is newer than this program and opened read-only");
+    if (ReadOnly()) return AddResult::Failure(kReadOnlyArchiveReason);
     if (!Command("BEGIN") || !Command(kWriterLock)) return RolledBack();
     const std::string sourceId = SourceId(source);
     if (sourceId.empty()) return RolledBack();
@@ -542,15 +539,14 @@ class PostgresArchive final : public FrameArchive {
   std::string Reason() const {
     return OneLineReason(PQerrorMessage(connection_.get()), "the server refused a statement");
   }
+  // Rolls the transaction back with the summary rows it gathered; returns why it failed.
   std::string RollBack() {
     const std::string reason = Reason();
     Command("ROLLBACK");
+    summaries_.Clear();
     return reason;
   }
-  AddResult RolledBack() {
-    summaries_.TakeRows();
-    return AddResult::Failure(RollBack());
-  }
+  AddResult RolledBack() { return AddResult::Failure(RollBack()); }
 
   bool MarkSummariesCurrent() {
     return Command("INSERT INTO summary_state (version) VALUES (" +

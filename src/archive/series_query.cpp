@@ -19,10 +19,7 @@ class SeriesBuckets {
                 std::int64_t to)
       : archive_(archive), request_(request), from_(from), to_(to) {
     for (const int channel : request.channels) {
-      const ArchivedFrameKind kind = FrameKindOfChannel(channel) == FrameKind::Short
-                                         ? ArchivedFrameKind::Short
-                                         : ArchivedFrameKind::Long;
-      (kind == ArchivedFrameKind::Short ? wantShort_ : wantLong_) = true;
+      (FrameKindOfChannel(channel) == FrameKind::Short ? wantShort_ : wantLong_) = true;
     }
     framesAtMost_ = request.framesAtMost >= 0 ? request.framesAtMost
                                               : 2 * static_cast<long long>(request.maxBuckets);
@@ -138,11 +135,11 @@ class SeriesBuckets {
     if (collectFrames_ && !keepRow) perFrame_.clear();
     SeriesRow row;
     ChannelStats* bucket = BucketOf(time);
+    const ChannelSpan span = ChannelsOfKind(kind);
     for (std::size_t i = 0; i < request_.channels.size(); ++i) {
       const int channel = request_.channels[i];
       SeriesFigures figures;
-      if (ChannelsOfKind(kind).first <= channel &&
-          channel < ChannelsOfKind(kind).first + ChannelsOfKind(kind).count) {
+      if (span.first <= channel && channel < span.first + span.count) {
         ChannelStats one;
         one.Add(values[static_cast<std::size_t>(channel)]);
         if (bucket != nullptr) bucket[i].Merge(one);

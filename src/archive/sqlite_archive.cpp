@@ -189,7 +189,7 @@ class SqliteArchive final : public FrameArchive {
 
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
     AddResult result;
-    if (readOnly_) return AddResult::Failure("it is newer than this program and opened read-only");
+    if (readOnly_) return AddResult::Failure(kReadOnlyArchiveReason);
     // IMMEDIATE takes the write lock at once, so a second writer waits in the busy handler
     // instead of failing when its read turns into a write.
     if (!Exec("BEGIN IMMEDIATE")) return AddResult::Failure(Reason());
@@ -270,14 +270,9 @@ class SqliteArchive final : public FrameArchive {
   }
 
   ArchiveResult RebuildSummaries() override {
-    if (readOnly_) return {false, "it is newer than this program and opened read-only"};
+    if (readOnly_) return {false, kReadOnlyArchiveReason};
     if (!Exec("BEGIN IMMEDIATE")) return {false, Reason()};
-    const auto rolledBack = [&]() -> ArchiveResult {
-      const std::string reason = Reason();
-      Exec("ROLLBACK");
-      summaries_.TakeRows();
-      return {false, reason};
-    };
+    const auto rolledBack = [&]() -> ArchiveResult { return {false, RollBack()}; };
     if (!Exec("DELETE FROM summaries; DELETE FROM summary_state")) return rolledBack();
     // In the order the frames were added, which reads the file front to back; the rows written
     // every so often are merged with those of the same buckets written before.
@@ -526,12 +521,14 @@ class SqliteArchive final : public FrameArchive {
   }
   std::string Reason() const { return sqlite3_errmsg(db_); }
 
-  AddResult RolledBack() {
-    AddResult result = AddResult::Failure(Reason());
+  // Rolls the transaction back with the summary rows it gathered; returns why it failed.
+  std::string RollBack() {
+    std::string reason = Reason();
     Exec("ROLLBACK");
-    summaries_.TakeRows();
-    return result;
+    summaries_.Clear();
+    return reason;
   }
+  AddResult RolledBack() { return AddResult::Failure(RollBack()); }
 
   // Closed after the statements below are finalized (members end in reverse order).
   struct Connection {

@@ -23,6 +23,11 @@ class SummaryBuilder {
   // the builder is empty afterwards.
   std::vector<SummaryRow> TakeRows();
   bool Empty() const { return minutes_.empty(); }
+  // Forgets the rows of a batch that was rolled back.
+  void Clear() {
+    minutes_.clear();
+    last_ = {};
+  }
 
  private:
   using Key = std::pair<int, std::int64_t>;  // kind, bucket start
