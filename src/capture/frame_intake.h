@@ -42,6 +42,19 @@ struct LoadCounters {
   long long firstUnreadableLine = 0;
 };
 
+// Adds the counts of `more` to `total` (several files of one batch); which line was the first
+// unreadable one stays `total`'s to choose.
+inline void AddCounts(LoadCounters& total, const LoadCounters& more) {
+  total.chunks += more.chunks;
+  total.timeTags += more.timeTags;
+  total.framesDumped += more.framesDumped;
+  total.shortFrames += more.shortFrames;
+  total.longFrames += more.longFrames;
+  total.oversizedChunks += more.oversizedChunks;
+  total.duplicateFrames += more.duplicateFrames;
+  total.unreadableLines += more.unreadableLines;
+}
+
 enum class LoadStatus { Loaded, Unreadable, ShortTableFull, LongTableFull, Cancelled };
 
 // What a full record table does to the frames that follow.

@@ -15,18 +15,11 @@ std::string DescribeOversizedChunks(const LoadOutcome& outcome) {
 
 void RunSummary::AddFile(const LoadOutcome& outcome) {
   if (outcome.ok()) ++filesLoaded_;
-  totals_.chunks += outcome.counters.chunks;
-  totals_.timeTags += outcome.counters.timeTags;
-  totals_.framesDumped += outcome.counters.framesDumped;
-  totals_.shortFrames += outcome.counters.shortFrames;
-  totals_.longFrames += outcome.counters.longFrames;
-  totals_.oversizedChunks += outcome.counters.oversizedChunks;
-  totals_.duplicateFrames += outcome.counters.duplicateFrames;
   if (totals_.unreadableLines == 0) {
     totals_.firstUnreadableLine = outcome.counters.firstUnreadableLine;
     firstUnreadableFile_ = outcome.path;
   }
-  totals_.unreadableLines += outcome.counters.unreadableLines;
+  AddCounts(totals_, outcome.counters);
   if (noFrames_ == NoFrameCause::None) {
     noFrames_ = outcome.noFrames;
     noFramesFile_ = outcome.path;

@@ -10,7 +10,6 @@ namespace {
 
 // The bars of one row share this part of the row's width.
 constexpr qreal kRowBarWidth = 0.8;
-constexpr qreal kAboveGrid = 2.5;
 
 }  // namespace
 

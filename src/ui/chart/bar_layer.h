@@ -10,6 +10,10 @@ class QAbstractSeries;
 
 namespace quorvane::ui {
 
+// The z value of layers painted into a chart's plot area: above its background and grid, below
+// the axis lines.
+inline constexpr qreal kAboveGrid = 2.5;
+
 // Bars of up to three series, painted straight into the chart's plot area. Qt Charts' own bar
 // series makes one graphics item per bar, and a thousand of them take longer to build than a
 // screen frame lasts; here one paint pass fills one rectangle per bar.

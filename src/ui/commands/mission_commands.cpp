@@ -58,17 +58,6 @@ std::string ArchiveBatchName(const std::string& archivePath,
   return folder + (passes.size() == 1 ? "/pass-" : "/passes-") + stamp;
 }
 
-void AddCounters(LoadCounters& total, const LoadCounters& more) {
-  total.chunks += more.chunks;
-  total.timeTags += more.timeTags;
-  total.framesDumped += more.framesDumped;
-  total.shortFrames += more.shortFrames;
-  total.longFrames += more.longFrames;
-  total.oversizedChunks += more.oversizedChunks;
-  total.duplicateFrames += more.duplicateFrames;
-  total.unreadableLines += more.unreadableLines;
-}
-
 }  // namespace
 
 // What an add did, handed from the worker to the window.
@@ -334,7 +323,7 @@ void MissionCommands::LoadOpenedPasses(const std::string& path,
                            return progress.Report(name, bytesBefore + bytesRead, std::nullopt);
                          });
     bytesBefore += outcome.bytesRead;
-    AddCounters(total.counters, outcome.counters);
+    AddCounts(total.counters, outcome.counters);
     total.bytesRead = bytesBefore;
     total.status = outcome.status;
     total.reason = outcome.reason;

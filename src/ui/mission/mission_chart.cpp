@@ -28,10 +28,6 @@ constexpr int kRefetchWidthShare = 20;
 // An archive of one second is shown a minute wide.
 constexpr double kShortestWhole = 60;
 
-double Seconds(std::chrono::sys_seconds time) {
-  return static_cast<double>(time.time_since_epoch().count());
-}
-
 std::chrono::sys_seconds FromSeconds(double time) {
   return std::chrono::sys_seconds(
       std::chrono::seconds(static_cast<std::int64_t>(std::floor(time))));

@@ -5,18 +5,14 @@
 #include <QValueAxis>
 #include <algorithm>
 
+#include "ui/chart/bar_layer.h"
+
 namespace quorvane::ui {
 namespace {
 
-// Above the plot area's background and grid, below the axis lines (see BarLayer).
-constexpr qreal kAboveGrid = 2.5;
 constexpr int kBandAlpha = 110;
 // Single frames are marked with a square this many pixels wide.
 constexpr qreal kFrameMark = 3;
-
-double Seconds(std::chrono::sys_seconds time) {
-  return static_cast<double>(time.time_since_epoch().count());
-}
 
 }  // namespace
 

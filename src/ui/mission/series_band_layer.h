@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QGraphicsObject>
+#include <chrono>
 #include <vector>
 
 #include "archive/series_query.h"
@@ -11,6 +12,11 @@ class QChart;
 class QValueAxis;
 
 namespace quorvane::ui {
+
+// A time as the mission chart's axes count it: seconds since 1970.
+inline double Seconds(std::chrono::sys_seconds time) {
+  return static_cast<double>(time.time_since_epoch().count());
+}
 
 // The mission chart's channels painted straight into the plot area: per channel a min-max band
 // of one rectangle per bucket (at least a pixel wide and high, so a single frame's spike stays
