@@ -7,15 +7,19 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/batch/batch_model.h"
 #include "ui/commands/capture_file_dialog.h"
 #include "ui/commands/export_commands.h"
 #include "ui/commands/screenshot_command.h"
+#include "ui/live/receive_dialog.h"
 #include "ui/main_window.h"
 
 namespace quorvane::testing {
@@ -33,6 +37,21 @@ class ScriptedFileDialog : public ui::CaptureFileDialog {
   std::deque<QStringList> answers;
   int timesShown = 0;
 };
+
+// Answers the reception dialog with fixed settings and keeps what it was offered.
+class ScriptedReceiveDialog : public ui::ReceiveSettingsChooser {
+ public:
+  std::optional<ui::ReceiveSettings> ChooseReceiveSettings(
+      QWidget*, const ui::ReceiveSettings& initial) override {
+    offered = initial;
+    return answer;
+  }
+  std::optional<ui::ReceiveSettings> answer;
+  std::optional<ui::ReceiveSettings> offered;
+};
+
+// Runs the event loop until `done` holds, for ten seconds at most.
+inline bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
 
 // A main window with its program directory in a fresh temporary directory, a scripted file
 // dialog and a message box that only records its text. The window is shown offscreen.

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
@@ -26,29 +25,6 @@
 
 namespace quorvane::testing {
 namespace {
-
-// Answers the reception dialog with fixed settings and keeps what it was offered.
-class ScriptedReceiveDialog : public ui::ReceiveSettingsChooser {
- public:
-  std::optional<ui::ReceiveSettings> ChooseReceiveSettings(
-      QWidget*, const ui::ReceiveSettings& initial) override {
-    offered = initial;
-    return answer;
-  }
-  std::optional<ui::ReceiveSettings> answer;
-  std::optional<ui::ReceiveSettings> offered;
-};
-
-// Runs the event loop until `done` holds or five seconds have passed.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 5000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
 
 Bytes Joined(std::initializer_list<Bytes> parts) {
   Bytes joined;
@@ -98,27 +74,16 @@ class LiveReceptionTest : public WindowTest {
   // The fixture's window with the reception seams: a scripted dialog, scratch settings and a
   // short retry interval.
   void SetUp() override {
-    receiveDialog = std::make_shared<ScriptedReceiveDialog>();
-    dialog = std::make_shared<ScriptedFileDialog>();
-    ui::WindowSeams seams;
-    seams.programDirectory = programDirectory.path();
-    seams.showMessage = [this](QWidget*, const ui::MessageBoxRequest& request) {
-      messages.append(request.text);
-    };
-    seams.fileDialog = dialog;
-    seams.decimalMark = decimalMark;
-    seams.receiveDialog = receiveDialog;
-    seams.settingsFile = programDirectory.filePath("settings.ini");
-    seams.tncRetryInterval = std::chrono::milliseconds(100);
-    window = std::make_unique<ui::MainWindow>(std::move(seams));
-    window->show();
+    receiveDialog = scriptedReceive;
+    tncRetryInterval = std::chrono::milliseconds(100);
+    WindowTest::SetUp();
     QObject::connect(Find<QLineEdit>("Text4"), &QLineEdit::textChanged,
                      [this](const QString& text) { statusTexts.append(text); });
   }
   // The window goes first: it reports its last status into statusTexts as it closes.
   void TearDown() override { window.reset(); }
   void StartReceiving(quint16 port) {
-    receiveDialog->answer = ui::ReceiveSettings{"127.0.0.1", port, recordings.path()};
+    scriptedReceive->answer = ui::ReceiveSettings{"127.0.0.1", port, recordings.path()};
     Trigger("ReceiveFromTnc");
   }
   int Count(FrameKind kind) const { return RecordCount(window->state(), kind); }
@@ -149,7 +114,8 @@ class LiveReceptionTest : public WindowTest {
   }
 
   QTemporaryDir recordings;
-  std::shared_ptr<ScriptedReceiveDialog> receiveDialog;
+  std::shared_ptr<ScriptedReceiveDialog> scriptedReceive =
+      std::make_shared<ScriptedReceiveDialog>();
   QStringList statusTexts;
 };
 
@@ -275,23 +241,23 @@ TEST_F(LiveReceptionTest, SettingsComeFromConfigThenFromTheLastReception) {
   ASSERT_TRUE(config.open(QIODevice::WriteOnly));
   config.write("TNC_HOST=tnc.example\r\nTNC_PORT=8100\r\nRECORD_PATH=/srv/Passes\r\n");
   config.close();
-  receiveDialog->answer.reset();  // the user cancels
+  scriptedReceive->answer.reset();  // the user cancels
   Trigger("ReceiveFromTnc");
-  ASSERT_TRUE(receiveDialog->offered);
-  EXPECT_EQ(receiveDialog->offered->host, "tnc.example");
-  EXPECT_EQ(receiveDialog->offered->port, 8100);
-  EXPECT_EQ(receiveDialog->offered->folder, "/srv/Passes");
+  ASSERT_TRUE(scriptedReceive->offered);
+  EXPECT_EQ(scriptedReceive->offered->host, "tnc.example");
+  EXPECT_EQ(scriptedReceive->offered->port, 8100);
+  EXPECT_EQ(scriptedReceive->offered->folder, "/srv/Passes");
   EXPECT_FALSE(window->findChild<QAction*>("StopReceiving")->isEnabled());
 
   TestTnc tnc;
   StartReceiving(tnc.port());
   ASSERT_TRUE(tnc.WaitForConnection(1));
   Trigger("StopReceiving");
-  receiveDialog->answer.reset();
+  scriptedReceive->answer.reset();
   Trigger("ReceiveFromTnc");
-  EXPECT_EQ(receiveDialog->offered->host, "127.0.0.1");
-  EXPECT_EQ(receiveDialog->offered->port, tnc.port());
-  EXPECT_EQ(receiveDialog->offered->folder, recordings.path());
+  EXPECT_EQ(scriptedReceive->offered->host, "127.0.0.1");
+  EXPECT_EQ(scriptedReceive->offered->port, tnc.port());
+  EXPECT_EQ(scriptedReceive->offered->folder, recordings.path());
 }
 
 TEST_F(LiveReceptionTest, MenuOffersReceptionAfterOpening) {

@@ -8,7 +8,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -17,7 +16,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeWidget>
-#include <atomic>
 #include <functional>
 #include <set>
 
@@ -31,7 +29,7 @@
 #include "ui/commands/mission_commands.h"
 #include "ui/live/receive_dialog.h"
 #include "ui/mission/mission_window.h"
-#include "ui/window_fixture.h"
+#include "ui/mission/mission_fixture.h"
 
 // QStrings in failure messages as text.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -41,30 +39,10 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 namespace quorvane::testing {
 namespace {
 
-// Runs the event loop until `done` holds or ten seconds have passed.
-bool WaitFor(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
-
 QByteArray ReadAll(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-class ScriptedReceiveDialog : public ui::ReceiveSettingsChooser {
- public:
-  std::optional<ui::ReceiveSettings> ChooseReceiveSettings(QWidget*,
-                                                           const ui::ReceiveSettings&) override {
-    return answer;
-  }
-  std::optional<ui::ReceiveSettings> answer;
-};
 
 // The archive's sources as "NAME@STATION", read straight from the file.
 std::set<std::string> ArchivedSources(const std::string& path) {
@@ -85,26 +63,17 @@ std::set<std::string> ArchivedSources(const std::string& path) {
   return sources;
 }
 
-class MissionArchiveTest : public WindowTest {
+class MissionArchiveTest : public MissionWindowTest {
  protected:
   void SetUp() override {
-    previousDataHome_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
     receiveDialog = scriptedReceive;
     tncRetryInterval = std::chrono::milliseconds(100);
-    WindowTest::SetUp();
+    MissionWindowTest::SetUp();
     QObject::connect(Find<QLineEdit>("Text4"), &QLineEdit::textChanged,
                      [this](const QString& text) { statusTexts.append(text); });
   }
-  void TearDown() override {
-    // The window waits for the archive's worker before the folder goes.
-    window.reset();
-    qputenv("XDG_DATA_HOME", previousDataHome_);
-  }
 
-  QString ArchivePath() const { return dataHome.filePath("quorvane-decoder/archive.sqlite"); }
   std::string ArchiveName() const { return QFile::encodeName(ArchivePath()).toStdString(); }
-  ui::MissionCommands& Mission() { return window->mission(); }
   int Count(FrameKind kind) const { return RecordCount(window->state(), kind); }
 
   void WriteConf(const QByteArray& text) {
@@ -127,16 +96,6 @@ class MissionArchiveTest : public WindowTest {
     AndWaitFor(&ui::MissionCommands::addFinished, [&] { Trigger("AddToMissionArchive"); });
   }
 
-  // Runs `read` on the window's archive worker, as the window's own readers run, and waits for
-  // it: the test never opens the file while the window closes it.
-  void OnWorker(const std::function<void()>& read) {
-    std::atomic<bool> done{false};
-    window->missionArchive().Post([&] {
-      read();
-      done = true;
-    });
-    ASSERT_TRUE(WaitFor([&] { return done.load(); }));
-  }
   // The archive's passes as the core lists them, oldest first.
   std::vector<PassSummary> ArchivedPasses() {
     std::vector<PassSummary> passes;
@@ -209,14 +168,12 @@ class MissionArchiveTest : public WindowTest {
     return shown;
   }
 
-  QTemporaryDir dataHome;
   QTemporaryDir recordings;
   std::shared_ptr<ScriptedReceiveDialog> scriptedReceive =
       std::make_shared<ScriptedReceiveDialog>();
   QStringList statusTexts;
 
  private:
-  QByteArray previousDataHome_;
   QString dumpBefore_;
 };
 

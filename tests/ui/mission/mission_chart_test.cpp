@@ -16,7 +16,6 @@
 #include <QToolTip>
 #include <QValueAxis>
 #include <QWheelEvent>
-#include <atomic>
 #include <functional>
 
 #include "archive/archive_opening.h"
@@ -31,13 +30,14 @@
 #include "ui/mission/mission_chart_hover.h"
 #include "ui/mission/mission_window.h"
 #include "ui/mission/series_band_layer.h"
-#include "ui/window_fixture.h"
+#include "ui/mission/mission_fixture.h"
 
 namespace quorvane::testing {
 namespace {
 
 using std::chrono::hours;
 using std::chrono::seconds;
+using ui::Seconds;
 
 constexpr int kVoltagePosition = 61;  // long:Battery Voltage, U16
 constexpr int kDays = 40;
@@ -49,39 +49,13 @@ constexpr std::uint16_t kSpikeVoltage = 30000;
 const std::chrono::sys_seconds kFirstDay{
     std::chrono::sys_days(std::chrono::year(2026) / std::chrono::March / 1)};
 
-double Seconds(std::chrono::sys_seconds time) {
-  return static_cast<double>(time.time_since_epoch().count());
-}
-
 // Passes at 06:00 and 18:00 each day; the voltage rises slowly and has one spike of one frame.
 std::chrono::sys_seconds PassStart(int day, int pass) {
   return kFirstDay + hours(24 * day + 6 + 12 * pass);
 }
 
-// The event loop runs until `done` holds, for ten seconds at most.
-bool WaitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 10000); }
-
-class MissionChartTest : public WindowTest {
+class MissionChartTest : public MissionWindowTest {
  protected:
-  void SetUp() override {
-    previousDataHome_ = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome.path()));
-    WindowTest::SetUp();
-  }
-  void TearDown() override {
-    window.reset();
-    qputenv("XDG_DATA_HOME", previousDataHome_);
-  }
-
-  // Runs `job` on the window's archive worker and waits for it.
-  void OnWorker(const std::function<void()>& job) {
-    std::atomic<bool> done{false};
-    window->missionArchive().Post([&] {
-      job();
-      done = true;
-    });
-    ASSERT_TRUE(WaitFor([&] { return done.load(); }));
-  }
   // Adds the passes of days [firstDay, lastDay) to the default archive.
   void AddDays(int firstDay, int lastDay) {
     std::vector<Bytes> chunks;
@@ -111,9 +85,6 @@ class MissionChartTest : public WindowTest {
       ASSERT_TRUE(opened.archive->AddBatch({"mission.kss", "JO62"}, frames).ok);
     });
   }
-  QString ArchivePath() const { return dataHome.filePath("quorvane-decoder/archive.sqlite"); }
-
-  ui::MissionCommands& Mission() { return window->mission(); }
   ui::MissionChart& Chart() { return Mission().missionWindow()->chart(); }
   const ui::SeriesBandLayer& Bands() { return Chart().bands(); }
 
@@ -174,11 +145,6 @@ class MissionChartTest : public WindowTest {
     }
     return rows.size();
   }
-
-  QTemporaryDir dataHome;
-
- private:
-  QByteArray previousDataHome_;
 };
 
 TEST_F(MissionChartTest, TheWholeArchiveIsDrawnWithTheSpikeInItsBand) {
