@@ -127,13 +127,16 @@ int main(int argc, char** argv) {
   }
   std::printf("whole mission, 1 channel, archive opened for it: query best %.2f ms\n", bestOpened);
 
-  {
-    // The highest bucket of the whole mission: a spike of a single frame shows here.
+  // The highest bucket drawn: a spike of a single frame shows there.
+  const auto highestRow = [&chart] {
     const auto& rows = chart.bands().rows();
-    const auto peak = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
+    return std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
       return a.channels[0].max < b.channels[0].max;
     });
-    if (peak != rows.end()) {
+  };
+  {
+    const auto peak = highestRow();
+    if (peak != chart.bands().rows().end()) {
       std::printf("highest bucket: %s .. %s, max %.2f, mean %.2f, %lld frames\n",
                   FormatReceptionTime(peak->start).c_str(), FormatReceptionTime(peak->end).c_str(),
                   peak->channels[0].max, peak->channels[0].mean, peak->channels[0].count);
@@ -142,11 +145,8 @@ int main(int argc, char** argv) {
   // Zoom steps of four times around the highest bucket, as a user follows a spike down.
   double slowest = 0;
   for (int step = 1; step < 20; ++step) {
-    const auto& rows = chart.bands().rows();
-    const auto peak = std::max_element(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
-      return a.channels[0].max < b.channels[0].max;
-    });
-    if (peak == rows.end() || chart.bands().perFrame()) break;
+    const auto peak = highestRow();
+    if (peak == chart.bands().rows().end() || chart.bands().perFrame()) break;
     const double centre = (static_cast<double>(peak->start.time_since_epoch().count()) +
                            static_cast<double>(peak->end.time_since_epoch().count())) /
                           2;

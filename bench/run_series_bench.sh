@@ -1,9 +1,10 @@
 #!/bin/sh
 # Times the mission charts' queries on a generated archive of about ten years of passes
 # (FRAMES frames, default 10 million; bench/archive_mission_generator.cpp): the queries inside
-# one process (quorvane_archive_series_time: whole mission, three channels, zoom steps) and
-# `quorvane-decode --archive DB --series CHANNEL --csv FILE` over the whole archive, best wall
-# time of RUNS runs with its peak memory. ARCHIVE names an archive made before (generating 10
+# one process (quorvane_archive_series_time: whole mission, three channels, zoom steps); in a build
+# with the window, the Mission window's chart querying and drawing them (quorvane_mission_chart_time,
+# with its peak memory); and `quorvane-decode --archive DB --series CHANNEL --csv FILE` over the
+# whole archive, best wall time of RUNS runs with its peak memory. ARCHIVE names an archive made before (generating 10
 # million frames takes minutes and a few GB); without it one is generated and removed after.
 # Usage: bench/run_series_bench.sh [RUNS] [BUILD_DIR]   (defaults: 5, build/default)
 set -eu
@@ -15,11 +16,11 @@ decoder=$build/src/cli/quorvane-decode
 frames=${FRAMES:-10000000}
 
 script=run_series_bench.sh
+targets="quorvane_archive_series_time quorvane_archive_mission_generator"
 . "$root/bench/bench_build.sh"
-if [ ! -x "$build/bench/quorvane_archive_series_time" ] ||
-  [ ! -x "$build/bench/quorvane_archive_mission_generator" ]; then
-  cmake --build "$build" -j2 --target quorvane_archive_series_time \
-    quorvane_archive_mission_generator
+window_built=$(grep -c '^QUORVANE_BUILD_WINDOW:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null || true)
+if [ "$window_built" = 1 ] && [ ! -x "$build/bench/quorvane_mission_chart_time" ]; then
+  cmake --build "$build" -j2 --target quorvane_mission_chart_time
 fi
 
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/quorvane-series-bench.XXXXXX")
@@ -35,6 +36,9 @@ if [ -z "$archive" ]; then
 fi
 
 "$build/bench/quorvane_archive_series_time" "$archive" "$runs"
+if [ "$window_built" = 1 ]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/quorvane_mission_chart_time" "$archive" "$runs"
+fi
 
 best=
 rss=0
