@@ -27,30 +27,10 @@ capture=$work/random-long.kss
 "$build/tools/quorvane-make-capture" "$capture" --random-long --size-mb "$size_mb" 2>/dev/null
 cat "$capture" >/dev/null
 
-now() { date +%s%N; }
-
-# best_of NAME COMMAND...: the shortest wall time (ns) and least CPU time (s) of $runs runs.
-best_of() {
-  name=$1
-  shift
-  best=
-  cpu=
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    rm -f "$work/out.csv" "$work/alarms.csv"
-    start=$(now)
-    # Exit status 3 (a channel went red) is the expected end of the runs with limits.
-    /usr/bin/time -f '%U %S' -o "$work/usage" "$@" 2>/dev/null >/dev/null || [ $? -eq 3 ]
-    elapsed=$(($(now) - start))
-    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
-    run_cpu=$(tail -n 1 "$work/usage" | awk '{ print $1 + $2 }')
-    if [ -z "$cpu" ] || awk -v a="$run_cpu" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then
-      cpu=$run_cpu
-    fi
-    i=$((i + 1))
-  done
-  echo "$best $cpu" >"$work/$name.best"
-}
+. "$root/bench/best_of.sh"
+CLEAN="$work/out.csv $work/alarms.csv"
+# Exit status 3 (a channel went red) is the expected end of the runs with limits.
+OK_STATUS=3
 
 # shellcheck disable=SC2086  # the thread option is one word or none
 best_of plain "$decoder" $threads_option --max-records 0 --csv "$work/out.csv" "$capture"
@@ -67,8 +47,8 @@ echo "capture $(wc -c <"$capture") bytes, $((frames - 1)) long records, $((alarm
   "written, best of $runs runs, threads ${THREADS:-default}, load: $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-22s %8s %8s %10s %10s\n' run "wall s" "cpu s" "wall +%" "cpu +%"
 for name in plain limits alarms; do
-  read -r wall cpu <"$work/$name.best"
-  read -r plain_wall plain_cpu <"$work/plain.best"
+  wall=$(cat "$work/$name.best") cpu=$(cat "$work/$name.cpu")
+  plain_wall=$(cat "$work/plain.best") plain_cpu=$(cat "$work/plain.cpu")
   awk -v n="$name" -v w="$wall" -v c="$cpu" -v pw="$plain_wall" -v pc="$plain_cpu" 'BEGIN {
     label = n == "plain" ? "CSV" : n == "limits" ? "CSV + --limits" : "CSV + --limits --alarms"
     printf "%-22s %8.3f %8.3f %10.1f %10.1f\n", label, w / 1e9, c, (w / pw - 1) * 100,

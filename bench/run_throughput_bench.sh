@@ -31,36 +31,8 @@ capture_bytes=$(wc -c <"$capture")
 # Warm the page cache so every run reads from memory.
 cat "$capture" >/dev/null
 
-now() { date +%s%N; }
-
-# best_of NAME COMMAND...: runs the command $runs times, keeps the shortest wall time (ns) in
-# $work/NAME.best, the least CPU time (user + system, s) in $work/NAME.cpu and the largest peak
-# RSS (KiB) in $work/NAME.rss. On a busy machine the CPU time is the steadier figure.
-best_of() {
-  name=$1
-  shift
-  best=
-  cpu=
-  rss=0
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    rm -f "$work/out.csv" "$work/out.dump" "$work/copy.csv"
-    start=$(now)
-    /usr/bin/time -f '%M %U %S' -o "$work/usage" "$@" 2>/dev/null >/dev/null
-    elapsed=$(($(now) - start))
-    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
-    run_rss=$(tail -n 1 "$work/usage" | cut -d' ' -f1)
-    run_cpu=$(tail -n 1 "$work/usage" | awk '{ print $2 + $3 }')
-    if [ "$run_rss" -gt "$rss" ]; then rss=$run_rss; fi
-    if [ -z "$cpu" ] || awk -v a="$run_cpu" -v b="$cpu" 'BEGIN { exit !(a < b) }'; then
-      cpu=$run_cpu
-    fi
-    i=$((i + 1))
-  done
-  echo "$best" >"$work/$name.best"
-  echo "$rss" >"$work/$name.rss"
-  echo "$cpu" >"$work/$name.cpu"
-}
+. "$root/bench/best_of.sh"
+CLEAN="$work/out.csv $work/out.dump $work/copy.csv"
 
 # A reference CSV for the size of the copy.
 "$decoder" --max-records 0 --csv "$work/reference.csv" "$capture" 2>/dev/null
