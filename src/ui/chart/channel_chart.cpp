@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/chart/axis_range.h"
 #include "ui/chart/bar_layer.h"
 #include "ui/widgets/window_style.h"
 
@@ -67,20 +68,15 @@ bool ChannelChart::zoomed() const {
 }
 
 void ChannelChart::SetVisibleRows(double first, double last) {
-  if (first > last) std::swap(first, last);
-  const double fullSpan = FullLast() - FullFirst();
-  const double span = std::clamp(last - first, std::min(kMinimumVisibleRows, fullSpan), fullSpan);
-  first = std::clamp(first, FullFirst(), FullLast() - span);
-  visible_ = {first, first + span};
+  visible_ = ClampedRange(first, last, FullFirst(), FullLast(), kMinimumVisibleRows);
   if (GroupBarsTooNarrow() != groupAsLines_) RenderSeries();
   RenderRowAxis();
   bars_->update();
 }
 
 void ChannelChart::ZoomAround(double row, double factor) {
-  const auto [first, last] = visible_;
-  const double newFirst = row - (row - first) * factor;
-  SetVisibleRows(newFirst, newFirst + (last - first) * factor);
+  const auto [first, last] = ZoomedRange(visible_, row, factor);
+  SetVisibleRows(first, last);
 }
 
 void ChannelChart::ResetZoom() { SetVisibleRows(FullFirst(), FullLast()); }

@@ -11,6 +11,7 @@
 #include "archive/series_runs.h"
 #include "archive/time_axis_ticks.h"
 #include "telemetry/channel_names.h"
+#include "ui/chart/axis_range.h"
 #include "ui/mission/series_band_layer.h"
 #include "ui/widgets/window_style.h"
 
@@ -125,27 +126,17 @@ void MissionChart::ShowAnswer(const SeriesAnswer& answer, bool wholeArchive) {
   emit answerShown();
 }
 
-std::pair<double, double> MissionChart::Clamped(double first, double last) const {
-  if (first > last) std::swap(first, last);
-  if (!whole_) return {first, last};
-  const double wholeSpan = whole_->second - whole_->first;
-  const double span = std::clamp(last - first, std::min(kMinimumSpan, wholeSpan), wholeSpan);
-  first = std::clamp(first, whole_->first, whole_->second - span);
-  return {first, first + span};
-}
-
 void MissionChart::SetVisibleRange(double first, double last) {
   if (!whole_) return;
-  visible_ = Clamped(first, last);
+  visible_ = ClampedRange(first, last, whole_->first, whole_->second, kMinimumSpan);
   zoomed_ = visible_.first > whole_->first || visible_.second < whole_->second;
   RenderTimeAxis();
   emit rangeChanged();
 }
 
 void MissionChart::ZoomAround(double time, double factor) {
-  const auto [first, last] = visible_;
-  const double newFirst = time - (time - first) * factor;
-  SetVisibleRange(newFirst, newFirst + (last - first) * factor);
+  const auto [first, last] = ZoomedRange(visible_, time, factor);
+  SetVisibleRange(first, last);
 }
 
 void MissionChart::ResetZoom() {

@@ -69,7 +69,6 @@ class MissionChart : public QChartView {
  private:
   void RenderTimeAxis();
   void RenderValueAxis(const std::vector<SeriesRow>& rows);
-  std::pair<double, double> Clamped(double first, double last) const;
 
   std::vector<int> channels_;
   QCategoryAxis* timeAxis_;
