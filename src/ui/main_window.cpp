@@ -7,6 +7,9 @@
 #include <QListWidget>
 #include <QMenuBar>
 
+#include "formats/config_file.h"
+#include "formats/config_places.h"
+#include "limits/limits_location.h"
 #include "ui/about_command.h"
 #include "ui/batch/batch_model.h"
 #include "ui/batch/limit_history.h"
@@ -159,7 +162,11 @@ void MainWindow::AddViewsAndCommands() {
   new LimitBoxColours(*batch_, *limits, tabs_.grid, *status_.HScroll1, this);
   new LimitChartView(*batch_, *limits, chartFrame_, this);
   new AlarmCountNote(*limits, *statusLine, this);
-  alarms_ = new AlarmsCommand(*limits, seams_, *this, *MnuAlarms, decimalMark_, this);
+  // conf.ini as the window starts: the limits file and the screenshot settings come from it.
+  const std::string configFile = ChooseConfigFile(WindowConfigPlaces(seams_), "conf.ini");
+  const ConfigSettings config = ReadConfigFile(configFile);
+  alarms_ = new AlarmsCommand(*limits, LimitsFileBeside(configFile, config.limitsPath), seams_,
+                              *this, *MnuAlarms, decimalMark_, this);
 
   open_ = new OpenCommand(*batch_, seams_, *this, *recentMenu_, this);
   // conf.ini is read again whenever frames are added, as the reception dialog reads it.
@@ -171,7 +178,7 @@ void MainWindow::AddViewsAndCommands() {
       *batch_, *statusLine, seams_, *this, *missionArchive_,
       [this] { return receive_ != nullptr && receive_->Receiving(); }, *AddToMissionArchive, this);
   exports_ = new ExportCommands(*batch_, *statusLine, seams_, *this, decimalMark_, this);
-  const ScreenshotSettings shots = ReadScreenshotSettings(seams_);
+  const ScreenshotSettings shots = ReadScreenshotSettings(seams_, config);
   screenshot_ = new ScreenshotCommand(*batch_, *statusLine, seams_, *client_, *Picture2,
                                       *chartFrame_.Check1, *status_.Command1, shots, this);
   if (shots.showButton) status_.Command1->setVisible(*shots.showButton);

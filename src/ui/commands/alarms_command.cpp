@@ -4,26 +4,19 @@
 #include <QTimer>
 #include <filesystem>
 
-#include "formats/config_file.h"
 #include "limits/limits_file.h"
-#include "limits/limits_location.h"
 #include "ui/batch/limit_history.h"
 #include "ui/commands/window_seams.h"
 #include "ui/views/alarms_window.h"
 
 namespace quorvane::ui {
 
-std::string WindowLimitsFile(const WindowSeams& seams) {
-  const std::string configFile = ChooseConfigFile(WindowConfigPlaces(seams), "conf.ini");
-  return LimitsFileBeside(configFile, ReadConfigFile(configFile).limitsPath);
-}
-
-AlarmsCommand::AlarmsCommand(LimitHistory& history, const WindowSeams& seams, QWidget& window,
-                             QAction& menuEntry, char decimalMark, QObject* parent)
+AlarmsCommand::AlarmsCommand(LimitHistory& history, const std::string& path,
+                             const WindowSeams& seams, QWidget& window, QAction& menuEntry,
+                             char decimalMark, QObject* parent)
     : QObject(parent), history_(history), window_(window), decimalMark_(decimalMark) {
   menuEntry.setVisible(false);
   connect(&menuEntry, &QAction::triggered, this, &AlarmsCommand::MnuAlarms_Click);
-  const std::string path = WindowLimitsFile(seams);
   std::error_code error;
   if (!std::filesystem::exists(path, error)) return;
   LimitsFileResult file = ReadLimitsFile(path);

@@ -12,11 +12,7 @@ class AlarmsWindow;
 class LimitHistory;
 struct WindowSeams;
 
-// The window's limits file: limits.conf beside the conf.ini the window reads, or the file its
-// LIMITS names.
-std::string WindowLimitsFile(const WindowSeams& seams);
-
-// The "Alarms" menu entry: reads the limits file when the window starts (a file that is not
+// The "Alarms" menu entry: reads the limits file `path` when the window starts (a file that is not
 // there means no limits; a wrong one is refused whole with a message naming line and reason),
 // and shows the Alarms window. The entry is hidden without limits, so the window looks as it
 // always did.
@@ -24,8 +20,8 @@ class AlarmsCommand : public QObject {
   Q_OBJECT
 
  public:
-  AlarmsCommand(LimitHistory& history, const WindowSeams& seams, QWidget& window,
-                QAction& menuEntry, char decimalMark, QObject* parent);
+  AlarmsCommand(LimitHistory& history, const std::string& path, const WindowSeams& seams,
+                QWidget& window, QAction& menuEntry, char decimalMark, QObject* parent);
 
   void MnuAlarms_Click();
   AlarmsWindow* alarmsWindow() const { return alarmsWindow_; }

@@ -49,7 +49,8 @@ QByteArray PngWithGreyTransparent(const QPixmap& picture) {
 
 }  // namespace
 
-ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams) {
+ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams,
+                                          const ConfigSettings& settings) {
   const ConfigPlaces places = WindowConfigPlaces(seams);
   const UserFolders& user = seams.userFolders;
   const bool programFolderUsable = !places.programFolder.empty() &&
@@ -61,7 +62,6 @@ ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams) {
                        programFolderUsable, QFile::encodeName(pictures).toStdString());
   if (!programFolderUsable) result.folderToCreate = QFile::encodeName(pictures).toStdString();
   // Whatever conf.ini lacks or cannot say leaves the default.
-  const ConfigSettings settings = ReadProgramConfig(places);
   if (settings.imagePath) {
     result.imagePath = *settings.imagePath;
     result.folderToCreate.clear();

@@ -5,6 +5,8 @@
 #include <string>
 #include <utility>
 
+#include "formats/config_file.h"
+
 class QLabel;
 class QPixmap;
 class QWidget;
@@ -26,8 +28,8 @@ struct ScreenshotSettings {
 };
 // The program's folder, or the user's pictures folder (the home folder when there is none) when
 // the program's folder cannot be written or is a system folder, unless conf.ini names another;
-// conf.ini is optional and read once.
-ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams);
+// `settings` are those of the window's conf.ini (optional).
+ScreenshotSettings ReadScreenshotSettings(const WindowSeams& seams, const ConfigSettings& settings);
 
 // The screenshot button: a bitmap of the client area without the button and the "B" box, named
 // after the capture, handed to the external converter for a PNG.
