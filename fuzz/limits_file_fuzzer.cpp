@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,10 +44,14 @@ std::size_t ErrorLine(const std::string& error) {
   return at < error.size() && error[at] == ':' ? line : 0;
 }
 
+// Each yellow bound that is given lies within the red range. An open yellow end is no bound:
+// beyond the red bound on that side a value is red before it could be yellow.
 bool Inside(const quorvane::LimitRange& inner, const quorvane::LimitRange& outer) {
-  if (outer.low && (!inner.low || *inner.low < *outer.low)) return false;
-  if (outer.high && (!inner.high || *inner.high > *outer.high)) return false;
-  return true;
+  const auto within = [&outer](std::optional<double> bound) {
+    return !bound ||
+           ((!outer.low || *bound >= *outer.low) && (!outer.high || *bound <= *outer.high));
+  };
+  return within(inner.low) && within(inner.high);
 }
 
 bool SameResult(const LimitsFileResult& a, const LimitsFileResult& b) {
@@ -87,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(limits->persistence >= 1 && limits->persistence <= quorvane::kMaxPersistence,
               "persistence stays within its bounds");
       if (limits->red && limits->yellow) {
-        Require(Inside(*limits->yellow, *limits->red), "yellow lies inside red");
+        Require(Inside(*limits->yellow, *limits->red), "yellow bounds lie inside red");
       }
       for (const double value : {0.0, -1e300, 1e300, std::numeric_limits<double>::quiet_NaN(),
                                  std::numeric_limits<double>::infinity()}) {
