@@ -1,5 +1,6 @@
 #include "archive/archive_range_load.h"
 
+#include "archive/checked_range_read.h"
 #include "capture/frame_intake.h"
 #include "capture/kiss_splitter.h"
 #include "capture/time_tag_stamper.h"
@@ -12,7 +13,7 @@ LoadOutcome LoadArchiveRange(SharedState& state, FrameArchive& archive, const Ti
   FrameIntake intake(state, hooks);
   LoadOutcome outcome;
   outcome.path = name;
-  const ArchiveResult read = archive.ReadRange(range, [&](const ArchivedFrame& frame) {
+  const ArchiveResult read = ReadRangeChecked(archive, range, [&](const ArchivedFrame& frame) {
     intake.AcceptChunk(TextTimeTagChunk(frame.rxTime));
     if (frame.chunk.size() > kMaxPieceBytes) {
       intake.AcceptOversizedChunk(frame.chunk.size());

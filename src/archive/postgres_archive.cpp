@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "archive/batch_repeats.h"
+#include "archive/schema_version.h"
 #include "archive/summary_builder.h"
 
 namespace quorvane {
@@ -177,10 +178,13 @@ class PostgresArchive final : public FrameArchive {
     Result version = Query("SELECT max(version) FROM archive_schema");
     if (!version || PQgetisnull(version.get(), 0, 0))
       return "the archive is damaged (no schema version)";
-    version_ = std::atoi(PQgetvalue(version.get(), 0, 0));
+    const int marks[] = {std::atoi(PQgetvalue(version.get(), 0, 0))};
+    const SchemaVerdict verdict = JudgeSchemaVersion(marks, use);
+    version_ = verdict.version;
+    readOnly_ = verdict.readOnly;
     // An archive of an earlier schema gains the tables it lacks; its summaries stay missing
     // until they are rebuilt.
-    if (use == ArchiveUse::Add && version_ < kArchiveSchemaVersion) {
+    if (verdict.upgrade) {
       if (!Command("BEGIN") || !Command(kWriterLock) || !Command(kSchema) ||
           !Command("ALTER TABLE frames DROP CONSTRAINT IF EXISTS frames_source_id_fkey") ||
           !Command("UPDATE archive_schema SET version = " +
@@ -278,7 +282,7 @@ class PostgresArchive final : public FrameArchive {
   }
 
   int SchemaVersion() const override { return version_; }
-  bool ReadOnly() const override { return version_ > kArchiveSchemaVersion; }
+  bool ReadOnly() const override { return readOnly_; }
 
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
     if (ReadOnly()) return AddResult::Failure(kReadOnlyArchiveReason);
@@ -613,6 +617,7 @@ class PostgresArchive final : public FrameArchive {
 
   std::unique_ptr<PGconn, ConnectionDeleter> connection_;
   int version_ = 0;
+  bool readOnly_ = false;
   bool summariesCurrent_ = false;
   SummaryBuilder summaries_;
 };
@@ -634,10 +639,7 @@ OpenedArchive OpenPostgresArchive(const std::string& uri, ArchiveUse use) {
   const std::string failure = archive->Prepare(use);
   if (!failure.empty()) return fail(failure);
   if (archive->ReadOnly()) {
-    opened.notice = "The archive \"" + DisplayArchiveName(uri) + "\" has schema version " +
-                    std::to_string(archive->SchemaVersion()) + ", newer than this program's " +
-                    std::to_string(kArchiveSchemaVersion) +
-                    ": it is opened read-only and nothing is added to it.";
+    opened.notice = ReadOnlyArchiveNotice(DisplayArchiveName(uri), archive->SchemaVersion());
   }
   opened.archive = std::move(archive);
   return opened;

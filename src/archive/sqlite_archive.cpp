@@ -1,6 +1,7 @@
 #include "archive/sqlite_archive.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sqlite3.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -8,12 +9,17 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 #include "archive/batch_repeats.h"
+#include "archive/schema_version.h"
 #include "archive/summary_builder.h"
 
 namespace quorvane {
@@ -113,49 +119,104 @@ struct ResetOnExit {
   ~ResetOnExit() { statement.Reset(); }
 };
 
-// A file SQLite would take for a database but that is cut short: its header promises more
-// pages than the file holds. SQLite reads such a file without complaint until a missing page is
-// needed, and writing to it would seal the damage in.
-std::string CheckFileHeader(const std::string& path, std::uint64_t size) {
+// Whether `path` is one of this program's archives: an SQLite file with its application id. A
+// plain read of the header, before SQLite ever opens the file: SQLite would first roll back a
+// hot journal or checkpoint a pending log, and a file that is refused must stay exactly as it
+// was. Damage is not judged here; SQLite alone does that when it reads the archive (a header
+// that promises more pages than the file holds is what a checkpoint leaves for a moment, and
+// for good after a kill, while the log still holds the pages).
+std::string CheckIdentity(const std::string& path) {
   std::array<unsigned char, 100> header{};
   std::ifstream file(path, std::ios::binary);
+  if (!file) return std::strerror(errno);
   if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) {
     return "it is not an archive (too short for a database)";
   }
   if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) {
     return "it is not an archive (not an SQLite database)";
   }
-  std::uint32_t pageSize = (header[16] << 8) | header[17];
-  if (pageSize == 1) pageSize = 65536;
-  const std::uint32_t pages =
-      (std::uint32_t{header[28]} << 24) | (header[29] << 16) | (header[30] << 8) | header[31];
-  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || size % pageSize != 0 ||
-      std::uint64_t{pages} * pageSize > size) {
-    return "the archive is damaged (the file is shorter than its header says)";
-  }
+  const std::uint32_t applicationId =
+      (std::uint32_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
+  if (applicationId != kApplicationId) return "it is an SQLite database but not a frame archive";
   return {};
+}
+
+// What makes an archive change under a reader that takes no locks: any write to the file.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified{};
+  timespec changed{};
+
+  static std::optional<FileStamp> Of(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+  }
+  bool operator==(const FileStamp& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec &&
+           changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+  }
+};
+
+// Why SQLite could not go on, from its own result code: only its verdict makes an archive
+// damaged.
+std::string DescribeFailure(sqlite3* db) {
+  const std::string message = sqlite3_errmsg(db);
+  switch (sqlite3_errcode(db) & 0xff) {  // the primary code of an extended one
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return "the archive is damaged (" + message + ")";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return "another program has held it locked for a minute (" + message + ")";
+    case SQLITE_READONLY:
+      return "it is read-only here (" + message + ")";
+    default:
+      return message;
+  }
 }
 
 class SqliteArchive final : public FrameArchive {
  public:
   explicit SqliteArchive(sqlite3* db) : connection_{db} {}
 
-  // Reads the schema and gets the statements ready; empty on success, else the reason.
-  std::string Prepare(bool readOnly, ArchiveUse use) {
-    readOnly_ = readOnly;
+  // Reads the schema and gets the statements ready; empty on success, else the reason. The
+  // schema version is judged from both marks the archive keeps; an archive newer than this
+  // program is read as it is (and wants a read-only connection, see ReadOnly()).
+  std::string Prepare(ArchiveUse use) {
     // FULL syncs the WAL at each commit: a committed batch survives a power cut too. The cache
     // holds the recent end of the time index, where new frames go.
-    if (!Exec("PRAGMA synchronous = FULL") || !Exec("PRAGMA cache_size = -16384")) return Reason();
-    Statement version;
-    if (!version.Prepare(db_, "SELECT version FROM archive_schema") ||
-        version.Step() != SQLITE_ROW) {
-      return "the archive is damaged (" + Reason() + ")";
+    if (!Exec("PRAGMA synchronous = FULL") || !Exec("PRAGMA cache_size = -16384")) {
+      return DescribeFailure(db_);
     }
-    version_ = static_cast<int>(version.Int(0));
-    version.Reset();
+    Statement header;
+    if (!header.Prepare(db_, "PRAGMA user_version") || header.Step() != SQLITE_ROW) {
+      return DescribeFailure(db_);
+    }
+    Statement table;
+    if (!table.Prepare(db_, "SELECT max(version) FROM archive_schema") ||
+        table.Step() != SQLITE_ROW) {
+      // An archive without its version table has lost part of its schema.
+      if ((sqlite3_errcode(db_) & 0xff) == SQLITE_ERROR) {
+        return "the archive is damaged (" + Reason() + ")";
+      }
+      return DescribeFailure(db_);
+    }
+    if (sqlite3_column_type(table.get(), 0) == SQLITE_NULL) {
+      return "the archive is damaged (it holds no schema version)";
+    }
+    const int marks[] = {static_cast<int>(header.Int(0)), static_cast<int>(table.Int(0))};
+    header.Reset();
+    table.Reset();
+    const SchemaVerdict verdict = JudgeSchemaVersion(marks, use);
+    version_ = verdict.version;
+    readOnly_ = verdict.readOnly;
     summariesCurrent_ = ReadSummaryState();
-    if (readOnly_) return {};
-    if (use == ArchiveUse::Add && version_ < kArchiveSchemaVersion) {
+    if (readOnly_ || use == ArchiveUse::Read) return {};
+    if (verdict.upgrade) {
       if (std::string failure = Upgrade(); !failure.empty()) return failure;
     }
     const bool prepared =
@@ -180,12 +241,39 @@ class SqliteArchive final : public FrameArchive {
                               "INSERT OR REPLACE INTO summaries (level, kind, bucket_start, "
                               "first_time, last_time, frames, stats) VALUES (?1, ?2, ?3, ?4, ?5, "
                               "?6, ?7)")));
-    return prepared ? std::string() : "the archive is damaged (" + Reason() + ")";
+    return prepared ? std::string() : DescribeFailure(db_);
   }
 
   int SchemaVersion() const override { return version_; }
   bool ReadOnly() const override { return readOnly_; }
   bool SummariesCurrent() const override { return summariesCurrent_; }
+
+  // Every read goes through Unchanged (see WatchForWrites).
+  ArchiveResult ReadRange(const TimeRange& range,
+                          const std::function<bool(const ArchivedFrame&)>& visit) override {
+    return Unchanged(ReadFrames(range, visit));
+  }
+  ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
+    return Unchanged(ReadOverviewRows(visit));
+  }
+  ArchiveResult ReadSummaries(const SummaryRange& range,
+                              const std::function<void(const SummaryRow&)>& visit) override {
+    return Unchanged(ReadSummaryRows(range, visit));
+  }
+  ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) override {
+    return Unchanged(ReadEnds(span));
+  }
+
+  // The extended result code of the last failure.
+  int ErrorCode() const { return sqlite3_extended_errcode(db_); }
+
+  // For a connection that reads `path` without locks: every read fails from the moment the file
+  // differs from `stamp`, taken before it was opened, since pages read before and after a write
+  // may not fit together.
+  void WatchForWrites(const std::string& path, const FileStamp& stamp) {
+    watchedPath_ = path;
+    stamp_ = stamp;
+  }
 
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
     AddResult result;
@@ -237,8 +325,8 @@ class SqliteArchive final : public FrameArchive {
     return result;
   }
 
-  ArchiveResult ReadSummaries(const SummaryRange& range,
-                              const std::function<void(const SummaryRow&)>& visit) override {
+  ArchiveResult ReadSummaryRows(const SummaryRange& range,
+                                const std::function<void(const SummaryRow&)>& visit) {
     Statement rows;
     if (!rows.Prepare(db_,
                       "SELECT bucket_start, first_time, last_time, frames, stats FROM summaries "
@@ -296,7 +384,7 @@ class SqliteArchive final : public FrameArchive {
     return {};
   }
 
-  ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) override {
+  ArchiveResult ReadEnds(std::optional<ArchiveTimeSpan>& span) {
     span.reset();
     // Two subqueries: each end alone is one step along the time index.
     Statement ends;
@@ -313,8 +401,8 @@ class SqliteArchive final : public FrameArchive {
     return {};
   }
 
-  ArchiveResult ReadRange(const TimeRange& range,
-                          const std::function<bool(const ArchivedFrame&)>& visit) override {
+  ArchiveResult ReadFrames(const TimeRange& range,
+                           const std::function<bool(const ArchivedFrame&)>& visit) {
     Statement rows;
     if (!rows.Prepare(db_,
                       "SELECT rx_time, kind, chunk FROM frames WHERE rx_time BETWEEN ?1 AND ?2 "
@@ -333,7 +421,7 @@ class SqliteArchive final : public FrameArchive {
     return {};
   }
 
-  ArchiveResult ReadOverview(const std::function<void(const FrameOverview&)>& visit) override {
+  ArchiveResult ReadOverviewRows(const std::function<void(const FrameOverview&)>& visit) {
     // The few source rows are looked up in memory, and the further sources of a frame only when
     // the archive has any: a frame is then read from the time index and its row, and nothing
     // else is searched per frame.
@@ -406,6 +494,13 @@ class SqliteArchive final : public FrameArchive {
   }
 
  private:
+  ArchiveResult Unchanged(ArchiveResult read) const {
+    if (!stamp_ || FileStamp::Of(watchedPath_) == stamp_) return read;
+    return {false,
+            "the archive was written while it was read without locks (its folder takes no new "
+            "files, so readers and writers cannot share it); open it again"};
+  }
+
   bool Insert(const ArchivedFrame& frame, std::int64_t time, std::int64_t fingerprint,
               std::int64_t sourceId) {
     if (summariesCurrent_) summaries_.Add(time, frame.chunk);
@@ -550,18 +645,9 @@ class SqliteArchive final : public FrameArchive {
   Statement putSummary_;
   bool summariesCurrent_ = false;
   SummaryBuilder summaries_;
+  std::string watchedPath_;
+  std::optional<FileStamp> stamp_;
 };
-
-// Reads the header's application id and schema version without writing anything.
-bool ReadHeaderIds(sqlite3* db, std::int64_t& applicationId, std::int64_t& userVersion) {
-  Statement id;
-  Statement version;
-  if (!id.Prepare(db, "PRAGMA application_id") || id.Step() != SQLITE_ROW) return false;
-  if (!version.Prepare(db, "PRAGMA user_version") || version.Step() != SQLITE_ROW) return false;
-  applicationId = id.Int(0);
-  userVersion = version.Int(0);
-  return true;
-}
 
 // Opens `path` with `flags` and the busy timeout set before the first read; null with the
 // reason when SQLite cannot open it.
@@ -621,6 +707,102 @@ std::string CreateArchiveFile(const std::string& path) {
   return {};
 }
 
+// Removes what processes killed while making an archive at `path` left beside it: the files
+// `NAME.creating-PID` (with their journal files) of processes that are gone. A file whose
+// process still runs is being made and is left alone.
+void RemoveAbandonedCreations(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = target.filename().string() + ".creating-";
+  const std::filesystem::path folder =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::vector<std::filesystem::path> abandoned;
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    const std::string name = entry->path().filename().string();
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) continue;
+    const char* digits = name.c_str() + prefix.size();
+    if (*digits < '0' || *digits > '9') continue;
+    char* rest = nullptr;
+    errno = 0;
+    const long pid = std::strtol(digits, &rest, 10);
+    const std::string_view suffix(rest);
+    if (errno != 0 || pid <= 0 || pid > std::numeric_limits<pid_t>::max() ||
+        !(suffix.empty() || suffix == "-wal" || suffix == "-shm" || suffix == "-journal")) {
+      continue;
+    }
+    if (::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH) {
+      abandoned.push_back(entry->path());
+    }
+  }
+  for (const std::filesystem::path& file : abandoned) ::unlink(file.c_str());
+}
+
+// Whether a log beside the archive may hold committed frames that are not in the file yet.
+bool LogPending(const std::string& path) {
+  struct stat info {};
+  if (::stat((path + "-wal").c_str(), &info) != 0) return errno != ENOENT;
+  return info.st_size > 0;
+}
+
+// The archive as a URI that opens it without locks and without its log.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file://";
+  for (const char c : std::filesystem::absolute(path).string()) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+    if (plain) {
+      uri += c;
+    } else {
+      constexpr const char* kHex = "0123456789ABCDEF";
+      const auto byte = static_cast<unsigned char>(c);
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0xf];
+    }
+  }
+  return uri + "?immutable=1";
+}
+
+// Opens the archive for `use` and reads its schema. Adding takes a writable connection; reading a
+// read-only one, which never writes the file. A read-only connection to a WAL database needs
+// the shared memory file beside it, which SQLite cannot make in a folder that takes no new
+// files (a read-only folder or medium). When no log is pending there either, every committed
+// frame is in the file itself, and the archive is read without locks as an unchanging file,
+// watched for any write while it is open (a writer elsewhere would have made the log first).
+std::string OpenArchiveConnection(const std::string& path, ArchiveUse use,
+                                  std::unique_ptr<SqliteArchive>& archive) {
+  const int flags = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE;
+  std::string reason;
+  // Before the first read the busy timeout is set: a file another program holds for a moment
+  // (its last close checkpoints) is waited for, never taken for a damaged one.
+  sqlite3* db = OpenDatabase(
+      path, flags | (use == ArchiveUse::Add ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY),
+      reason);
+  if (!db) return reason;
+  if (use == ArchiveUse::Add && sqlite3_db_readonly(db, "main") == 1) {
+    sqlite3_close_v2(db);
+    return "it is read-only here (this user cannot write the file)";
+  }
+  archive = std::make_unique<SqliteArchive>(db);
+  std::string failure = archive->Prepare(use);
+  if (failure.empty()) return {};
+  const int code = archive->ErrorCode() & 0xff;
+  archive.reset();
+  if (use != ArchiveUse::Read || (code != SQLITE_READONLY && code != SQLITE_CANTOPEN)) {
+    return failure;
+  }
+  const std::optional<FileStamp> stamp = FileStamp::Of(path);
+  if (!stamp || LogPending(path)) return failure;
+  db = OpenDatabase(ImmutableUri(path), flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason);
+  if (!db) return reason;
+  archive = std::make_unique<SqliteArchive>(db);
+  archive->WatchForWrites(path, *stamp);
+  failure = archive->Prepare(use);
+  if (!failure.empty()) archive.reset();
+  return failure;
+}
+
 }  // namespace
 
 OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
@@ -629,6 +811,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     opened.failure = "Cannot open the archive \"" + path + "\": " + reason + ".";
     return std::move(opened);
   };
+  if (use == ArchiveUse::Add) RemoveAbandonedCreations(path);
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) return fail(std::strerror(errno));
@@ -637,46 +820,24 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     if (::stat(path.c_str(), &info) != 0) return fail(std::strerror(errno));
   }
   if (!S_ISREG(info.st_mode)) return fail("it is not a regular file");
-  if (const std::string damage = CheckFileHeader(path, static_cast<std::uint64_t>(info.st_size));
-      !damage.empty()) {
-    return fail(damage);
-  }
+  if (const std::string foreign = CheckIdentity(path); !foreign.empty()) return fail(foreign);
 
-  bool readOnly = false;
-  std::string reason;
-  // Before the first read the busy timeout is set: a file another program holds for a moment
-  // (its last close checkpoints) is waited for, never taken for a damaged one.
-  sqlite3* db = OpenDatabase(
-      path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE, reason);
-  if (!db) return fail(reason);
-  std::int64_t applicationId = 0;
-  std::int64_t userVersion = 0;
-  if (!ReadHeaderIds(db, applicationId, userVersion)) {
-    const int code = sqlite3_errcode(db) & 0xff;  // the primary code of an extended one
-    reason = sqlite3_errmsg(db);
-    sqlite3_close_v2(db);
-    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-      return fail("another program has held it locked for a minute (" + reason + ")");
+  std::unique_ptr<SqliteArchive> archive;
+  if (const std::string failure = OpenArchiveConnection(path, use, archive); !failure.empty()) {
+    return fail(failure);
+  }
+  if (archive->ReadOnly()) {
+    // A newer archive is never written, not even by the checkpoint a writable connection makes
+    // when it closes.
+    if (use == ArchiveUse::Add) {
+      archive.reset();
+      if (const std::string failure = OpenArchiveConnection(path, ArchiveUse::Read, archive);
+          !failure.empty()) {
+        return fail(failure);
+      }
     }
-    return fail("the archive is damaged (" + reason + ")");
+    opened.notice = ReadOnlyArchiveNotice(path, archive->SchemaVersion());
   }
-  if (applicationId != kApplicationId) {
-    sqlite3_close_v2(db);
-    return fail("it is an SQLite database but not a frame archive");
-  }
-  if (userVersion > kArchiveSchemaVersion) {
-    sqlite3_close_v2(db);
-    db = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, reason);
-    if (!db) return fail(reason);
-    readOnly = true;
-    opened.notice = "The archive \"" + path + "\" has schema version " +
-                    std::to_string(userVersion) + ", newer than this program's " +
-                    std::to_string(kArchiveSchemaVersion) +
-                    ": it is opened read-only and nothing is added to it.";
-  }
-  auto archive = std::make_unique<SqliteArchive>(db);
-  const std::string failure = archive->Prepare(readOnly, use);
-  if (!failure.empty()) return fail(failure);
   opened.archive = std::move(archive);
   return opened;
 }

@@ -309,9 +309,11 @@ TEST_P(ArchiveCaseTest, DamagedOrForeignArchiveIsRefusedAndLeftAlone) {
              static_cast<std::streamsize>(truncated.size()));
   std::ofstream(folder_ / "notes.txt") << "2026-11-02 06:14:09|86A4||Station_7-JO62\n"
                                        << std::string(200, 'x') << "\n";
-  for (const Damaged& damaged : {Damaged{folder_ / "notes.txt", "not an SQLite database"},
-                                 Damaged{foreign, "not a frame archive"},
-                                 Damaged{folder_ / "cut.sqlite", "shorter than its header says"}}) {
+  for (const Damaged& damaged :
+       {Damaged{folder_ / "notes.txt", "not an SQLite database"},
+        Damaged{foreign, "not a frame archive"},
+        Damaged{folder_ / "cut.sqlite",
+                "the archive is damaged (database disk image is malformed)"}}) {
     const Bytes before = ReadBytes(damaged.path);
     for (const ArchiveUse use : {ArchiveUse::Add, ArchiveUse::Read}) {
       const OpenedArchive opened = OpenFrameArchive(damaged.path.string(), use);
