@@ -8,7 +8,8 @@
 
 namespace quorvane {
 
-// Adding creates a missing archive; reading never creates nor writes anything.
+// Adding creates a missing archive; reading never creates nor writes an archive (an SQLite
+// reader may leave SQLite's empty log and shared-memory files beside it for the next one).
 enum class ArchiveUse { Add, Read };
 
 struct OpenedArchive {

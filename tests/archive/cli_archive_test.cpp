@@ -1,3 +1,6 @@
+#include <sqlite3.h>
+
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -261,6 +264,57 @@ TEST(CliArchiveMessages, PostgresPasswordIsMasked) {
   EXPECT_NE(run.err.find("postgresql://station:****@127.0.0.1:1/mission"), std::string::npos)
       << run.err;
 }
+
+// A damaged page of the SQLite time index makes SQLite skip the frames it pointed to without any
+// error (quick_check passes such a file); a range read that comes out short fails as damage.
+using CliSqliteArchiveTest = CliArchiveTest;
+
+TEST_P(CliSqliteArchiveTest, RangeReadOfAnArchiveWithADamagedIndexFailsAsDamaged) {
+  const std::string capture = Write("pass.kss", TwoPassCapture(600, 20));
+  ASSERT_EQ(RunDecoder({"--archive", Name(), "--quiet", capture}).exitCode, 0);
+  const std::vector<std::string> firstPass{"--archive", Name(), "--from", "2026-11-02 06:00:00",
+                                           "--to", "2026-11-02 06:09:59", "--csv", Out("a.csv")};
+  const CliRun healthy = RunDecoder(firstPass);
+  ASSERT_EQ(healthy.exitCode, 0) << healthy.err;
+
+  // The index's root page is a leaf that holds every entry; half of them are cut off.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(Name().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* statement = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db,
+                               "SELECT rootpage, (SELECT page_size FROM pragma_page_size) FROM "
+                               "sqlite_schema WHERE name = 'frames_by_time'",
+                               -1, &statement, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+  const std::int64_t page = sqlite3_column_int64(statement, 0);
+  const std::int64_t pageSize = sqlite3_column_int64(statement, 1);
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  ASSERT_TRUE(!std::filesystem::exists(Name() + "-wal") ||
+              std::filesystem::file_size(Name() + "-wal") == 0)
+      << "frames still in the log";
+  {
+    std::fstream file(Name(), std::ios::binary | std::ios::in | std::ios::out);
+    file.seekg((page - 1) * pageSize);
+    unsigned char header[5] = {};
+    file.read(reinterpret_cast<char*>(header), sizeof header);
+    ASSERT_EQ(header[0], 0x0a) << "the index root is not a leaf";
+    const int cells = (header[3] << 8) | header[4];
+    ASSERT_EQ(cells, 620);
+    const unsigned char kept[2] = {static_cast<unsigned char>((cells / 2) >> 8),
+                                   static_cast<unsigned char>((cells / 2) & 0xff)};
+    file.seekp((page - 1) * pageSize + 3);
+    file.write(reinterpret_cast<const char*>(kept), sizeof kept);
+  }
+  const CliRun damaged = RunDecoder(firstPass);
+  EXPECT_EQ(damaged.exitCode, 1) << damaged.err;
+  EXPECT_NE(damaged.err.find("the archive is damaged ("), std::string::npos) << damaged.err;
+  EXPECT_NE(damaged.err.find(Name()), std::string::npos) << damaged.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, CliSqliteArchiveTest, ::testing::Values(Store::Sqlite),
+                         StoreName);
 
 TEST(CliArchiveMessages, OptionsThatDoNotGoTogetherAreRefused) {
   for (const std::vector<std::string>& arguments :

@@ -13,6 +13,7 @@
 
 #include "archive/archive_intake.h"
 #include "archive/archive_store_fixture.h"
+#include "archive/checked_range_read.h"
 #include "archive/pass_list.h"
 #include "capture/reception_time.h"
 
@@ -170,6 +171,108 @@ TEST_P(ArchiveCaseTest, NewerSchemaOpensReadOnly) {
   EXPECT_FALSE(refused.ok);
   EXPECT_EQ(ReadAll(*newer.archive).size(), 4U);
   EXPECT_EQ(CountFrames(), 4);
+}
+
+// The SQLite store keeps two marks of the schema version (the header's user_version and the
+// version table), the PostgreSQL store one; a newer version in any of them makes the archive
+// read-only in either store, with the governing version in the notice.
+TEST_P(ArchiveCaseTest, ANewerVersionInAnyMarkOpensReadOnly) {
+  const FrameSet set = MakeFrames(4, MissionDay(), seconds(1));
+  {
+    OpenedArchive opened = Open();
+    ASSERT_TRUE(opened.archive) << opened.failure;
+    ASSERT_TRUE(opened.archive->AddBatch(Source("a.kss"), set.frames).ok);
+  }
+  const bool sqlite = GetParam() == Store::Sqlite;
+  const std::string current = std::to_string(kArchiveSchemaVersion);
+  const std::string later = std::to_string(kArchiveSchemaVersion + 1);
+  struct Mark {
+    const char* where;
+    std::string newer;
+    std::string undo;
+  };
+  std::vector<Mark> marks{{"the version table", "UPDATE archive_schema SET version = " + later,
+                           "UPDATE archive_schema SET version = " + current}};
+  if (sqlite) {
+    marks.push_back(
+        {"the header", "PRAGMA user_version = " + later, "PRAGMA user_version = " + current});
+  }
+  const FrameSet more = MakeFrames(4, MissionDay() + std::chrono::hours(2), seconds(1));
+  for (const Mark& mark : marks) {
+    SCOPED_TRACE(mark.where);
+    ExecuteSql(mark.newer);
+    for (const ArchiveUse use : {ArchiveUse::Add, ArchiveUse::Read}) {
+      OpenedArchive newer = Open(use);
+      ASSERT_TRUE(newer.archive) << newer.failure;
+      EXPECT_TRUE(newer.archive->ReadOnly());
+      EXPECT_EQ(newer.archive->SchemaVersion(), kArchiveSchemaVersion + 1);
+      EXPECT_NE(
+          newer.notice.find("schema version " + later + ", newer than this program's " + current),
+          std::string::npos)
+          << newer.notice;
+      EXPECT_FALSE(newer.archive->AddBatch(Source("b.kss"), more.frames).ok);
+      EXPECT_FALSE(newer.archive->RebuildSummaries().ok);
+      EXPECT_EQ(ReadAll(*newer.archive).size(), 4U);
+    }
+    EXPECT_EQ(CountFrames(), 4);
+    ExecuteSql(mark.undo);
+  }
+  OpenedArchive current_ = Open();
+  ASSERT_TRUE(current_.archive) << current_.failure;
+  EXPECT_FALSE(current_.archive->ReadOnly());
+  EXPECT_EQ(current_.archive->AddBatch(Source("b.kss"), more.frames).added, 4);
+}
+
+// A store may read a range short without any error (a damaged index page skips the rows it
+// points to): a read whose frames fall short of what the summaries count for a bucket it holds
+// whole fails as damage, naming the bucket.
+TEST_P(ArchiveCaseTest, RangeReadShortOfTheSummariesFailsAsDamaged) {
+  OpenedArchive opened = Open();
+  ASSERT_TRUE(opened.archive) << opened.failure;
+  FrameSet set = MakeFrames(600, MissionDay(), seconds(1));
+  const Bytes shortChunk = FrameChunk::Short().bytes();
+  const Bytes otherChunk = HexBytes("00 41 42");
+  set.frames.push_back({MissionDay() + seconds(150), ArchivedFrameKind::Short, shortChunk});
+  set.frames.push_back({MissionDay() + seconds(150), ArchivedFrameKind::Other, otherChunk});
+  ASSERT_TRUE(opened.archive->AddBatch(Source("a.kss"), set.frames).ok);
+  ASSERT_TRUE(opened.archive->SummariesCurrent());
+  const auto count = [&](const TimeRange& range, std::string& reason) {
+    long long frames = 0;
+    const ArchiveResult read = ReadRangeChecked(*opened.archive, range, [&](const ArchivedFrame&) {
+      ++frames;
+      return true;
+    });
+    reason = read.reason;
+    return read.ok ? frames : -1;
+  };
+  const auto at = [](int second) { return MissionDay() + seconds(second); };
+  struct Case {
+    TimeRange range;
+    long long frames;
+  };
+  std::string reason;
+  // Ranges that cut buckets at either end or at none read as they are.
+  for (const Case& healthy :
+       {Case{{}, 602}, Case{{at(30), at(150)}, 123}, Case{{at(120), at(179)}, 62},
+        Case{{std::nullopt, at(299)}, 302}, Case{{at(599), std::nullopt}, 1}}) {
+    EXPECT_EQ(count(healthy.range, reason), healthy.frames) << reason;
+  }
+
+  const std::int64_t t0 = MissionDay().time_since_epoch().count();
+  ExecuteSql("DELETE FROM frames WHERE rx_time BETWEEN " + std::to_string(t0 + 130) + " AND " +
+             std::to_string(t0 + 134));
+  for (const TimeRange& range : {TimeRange{}, TimeRange{at(60), at(239)}}) {
+    EXPECT_EQ(count(range, reason), -1);
+    EXPECT_EQ(reason,
+              "the archive is damaged (55 of the 60 frames its summaries count from 2026-11-02 "
+              "06:02:00 to 2026-11-02 06:02:59 could be read)");
+  }
+  // A reader that stops early took only part of the range.
+  int visited = 0;
+  EXPECT_TRUE(ReadRangeChecked(*opened.archive, {}, [&](const ArchivedFrame&) {
+                return ++visited < 10;
+              }).ok);
+  EXPECT_EQ(visited, 10);
 }
 
 TEST_P(ArchiveCaseTest, SigkillDuringALargeAddKeepsCommittedBatchesAndAddingAgainCompletes) {
