@@ -119,28 +119,6 @@ struct ResetOnExit {
   ~ResetOnExit() { statement.Reset(); }
 };
 
-// Whether `path` is one of this program's archives: an SQLite file with its application id. A
-// plain read of the header, before SQLite ever opens the file: SQLite would first roll back a
-// hot journal or checkpoint a pending log, and a file that is refused must stay exactly as it
-// was. Damage is not judged here; SQLite alone does that when it reads the archive (a header
-// that promises more pages than the file holds is what a checkpoint leaves for a moment, and
-// for good after a kill, while the log still holds the pages).
-std::string CheckIdentity(const std::string& path) {
-  std::array<unsigned char, 100> header{};
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::strerror(errno);
-  if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) {
-    return "it is not an archive (too short for a database)";
-  }
-  if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) {
-    return "it is not an archive (not an SQLite database)";
-  }
-  const std::uint32_t applicationId =
-      (std::uint32_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
-  if (applicationId != kApplicationId) return "it is an SQLite database but not a frame archive";
-  return {};
-}
-
 // What makes an archive change under a reader that takes no locks: any write to the file.
 struct FileStamp {
   dev_t device = 0;
@@ -763,6 +741,40 @@ std::string ImmutableUri(const std::string& path) {
   }
   return uri + "?immutable=1";
 }
+
+// Whether `path` is one of this program's archives: an SQLite file with its application id. A
+// plain read of the header, before SQLite ever opens the file: SQLite would first roll back a
+// hot journal or checkpoint a pending log, and a file that is refused must stay exactly as it
+// was. Damage is not judged here; SQLite alone does that when it reads the archive (a header
+// that promises more pages than the file holds is what a checkpoint leaves for a moment, and
+// for good after a kill, while the log still holds the pages).
+std::string CheckIdentity(const std::string& path) {
+  std::array<unsigned char, 100> header{};
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::strerror(errno);
+  if (!file.read(reinterpret_cast<char*>(header.data()), header.size())) {
+    return "it is not an archive (too short for a database)";
+  }
+  if (std::memcmp(header.data(), "SQLite format 3", 16) != 0) {
+    return "it is not an archive (not an SQLite database)";
+  }
+  const std::uint32_t applicationId =
+      (std::uint32_t{header[68]} << 24) | (header[69] << 16) | (header[70] << 8) | header[71];
+  if (applicationId == kApplicationId) return {};
+  // Whether SQLite reads it at all tells another program's database from a damaged file. It is
+  // asked without locks, journal or log, which writes nothing whatever the file holds.
+  std::string reason;
+  sqlite3* db = OpenDatabase(ImmutableUri(path),
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_EXRESCODE, reason);
+  if (!db) return reason;
+  Statement probe;
+  const bool readable = probe.Prepare(db, "PRAGMA application_id") && probe.Step() == SQLITE_ROW;
+  reason = readable ? "it is an SQLite database but not a frame archive" : DescribeFailure(db);
+  probe.Reset();
+  sqlite3_close_v2(db);
+  return reason;
+}
+
 
 // Opens the archive for `use` and reads its schema. Adding takes a writable connection; reading a
 // read-only one, which never writes the file. A read-only connection to a WAL database needs
