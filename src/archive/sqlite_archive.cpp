@@ -742,12 +742,12 @@ std::string ImmutableUri(const std::string& path) {
   return uri + "?immutable=1";
 }
 
-// Whether `path` is one of this program's archives: an SQLite file with its application id. A
-// plain read of the header, before SQLite ever opens the file: SQLite would first roll back a
-// hot journal or checkpoint a pending log, and a file that is refused must stay exactly as it
-// was. Damage is not judged here; SQLite alone does that when it reads the archive (a header
-// that promises more pages than the file holds is what a checkpoint leaves for a moment, and
-// for good after a kill, while the log still holds the pages).
+// Whether `path` is one of this program's archives: an SQLite file with its application id,
+// read from the header before SQLite opens the file as usual. SQLite would first roll back a hot
+// journal or checkpoint a pending log, and a file that is refused must stay exactly as it was.
+// An archive's damage is not judged here; SQLite alone does that when it reads the archive with
+// its log (a header that promises more pages than the file holds is what a checkpoint leaves
+// for a moment, and for good after a kill, while the log still holds the pages).
 std::string CheckIdentity(const std::string& path) {
   std::array<unsigned char, 100> header{};
   std::ifstream file(path, std::ios::binary);
@@ -774,7 +774,6 @@ std::string CheckIdentity(const std::string& path) {
   sqlite3_close_v2(db);
   return reason;
 }
-
 
 // Opens the archive for `use` and reads its schema. Adding takes a writable connection; reading a
 // read-only one, which never writes the file. A read-only connection to a WAL database needs
