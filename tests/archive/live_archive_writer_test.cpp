@@ -6,6 +6,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -257,6 +259,92 @@ TEST_P(SqliteLiveArchiveWriterTest, QueuedBytesAreBoundedToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SqliteLiveArchiveWriterTest, ::testing::Values(Store::Sqlite),
+                         StoreName);
+
+// The PostgreSQL server of the test run (pg_virtualenv's cluster on PGPORT), stopped and started
+// by its cluster tools as an administrator would.
+class ServerControl {
+ public:
+  ServerControl() {
+    const char* port = std::getenv("PGPORT");
+    std::FILE* list = ::popen("pg_lsclusters --no-header", "r");
+    if (!list || !port) return;
+    char line[512];
+    while (std::fgets(line, sizeof line, list)) {
+      char version[32], name[128];
+      int clusterPort = 0;
+      if (std::sscanf(line, "%31s %127s %d", version, name, &clusterPort) == 3 &&
+          std::to_string(clusterPort) == port) {
+        cluster_ = std::string(version) + " " + name;
+      }
+    }
+    ::pclose(list);
+  }
+  ~ServerControl() {
+    if (stopped_) Start();
+  }
+  bool Known() const { return !cluster_.empty(); }
+  bool Stop() {
+    stopped_ = std::system(("pg_ctlcluster " + cluster_ + " stop -m fast").c_str()) == 0;
+    return stopped_;
+  }
+  bool Start() {
+    const bool started = std::system(("pg_ctlcluster " + cluster_ + " start").c_str()) == 0;
+    stopped_ = !started;
+    return started;
+  }
+
+ private:
+  std::string cluster_;
+  bool stopped_ = false;
+};
+
+using PostgresLiveArchiveWriterTest = LiveArchiveWriterTest;
+
+// The server goes down in the middle of a pass and comes back: the frames received meanwhile
+// wait, and archiving resumes by itself.
+TEST_P(PostgresLiveArchiveWriterTest, ArchivingResumesWhenTheServerIsBack) {
+  ServerControl server;
+  ASSERT_TRUE(server.Known()) << "no cluster on PGPORT: run through run_with_postgres.sh";
+  LiveArchiveWriter writer(Name(), "JO62", "127.0.0.1:8001", told_.Sink(), QuickRetries());
+  Feed(writer, 10);
+  ASSERT_TRUE(WaitFor([&] { return CountFrames() == 10; })) << told_.All();
+
+  ASSERT_TRUE(server.Stop());
+  Feed(writer, 15, 1);
+  ASSERT_TRUE(WaitFor([&] { return told_.Count("Cannot add to the archive") == 1; }))
+      << told_.All();
+  EXPECT_FALSE(writer.Archiving());
+  // Retries fail while it is down; the outage is said once.
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_EQ(told_.Lines().size(), 1U) << told_.All();
+
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(WaitFor([&] { return CountFrames() == 25; })) << CountFrames() << told_.All();
+  const LiveArchiveOutcome outcome = writer.Finish(seconds(5));
+  EXPECT_EQ(outcome.added, 25);
+  EXPECT_EQ(outcome.notArchived.frames, 0);
+  EXPECT_EQ(told_.Count("takes frames again"), 1) << told_.All();
+}
+
+// A server that is down when reception starts: the frames wait for it.
+TEST_P(PostgresLiveArchiveWriterTest, AServerDownAtTheStartIsTriedUntilItIsUp) {
+  ServerControl server;
+  ASSERT_TRUE(server.Known()) << "no cluster on PGPORT: run through run_with_postgres.sh";
+  ASSERT_TRUE(server.Stop());
+  LiveArchiveWriter writer(Name(), "JO62", "127.0.0.1:8001", told_.Sink(), QuickRetries());
+  Feed(writer, 12);
+  ASSERT_TRUE(WaitFor([&] { return told_.Count("Cannot open the archive") == 1; }))
+      << told_.All();
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(WaitFor([&] { return CountFrames() == 12; })) << CountFrames() << told_.All();
+  const LiveArchiveOutcome outcome = writer.Finish(seconds(5));
+  EXPECT_EQ(outcome.added, 12);
+  EXPECT_TRUE(outcome.opened);
+  EXPECT_EQ(told_.Lines().size(), 2U) << told_.All();
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, PostgresLiveArchiveWriterTest, ::testing::Values(Store::Postgres),
                          StoreName);
 
 struct NotArchivedCase {
