@@ -27,8 +27,7 @@ std::string ArchiveCountsText(long long added, long long alreadyThere) {
          " already there";
 }
 
-std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name,
-                                                   std::string& problem) {
+std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std::string& problem) {
   // SQLite would take an empty name for a private temporary file: frames would go nowhere.
   if (name.empty()) {
     problem =
@@ -70,9 +69,7 @@ void ArchiveFeed::StartCapture(const std::string& path) {
   intake_->StartSource(std::filesystem::path(path).filename().string(), modified);
 }
 
-bool ArchiveFeed::Commit() {
-  return intake_ && intake_->Commit();
-}
+bool ArchiveFeed::Commit() { return intake_ && intake_->Commit(); }
 
 void ArchiveFeed::Close() {
   if (!intake_) return;

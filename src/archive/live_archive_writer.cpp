@@ -33,11 +33,10 @@ NotArchived Span(const std::deque<QueuedFrame>& frames) {
 
 // A word of a command line as a POSIX shell reads it back: quoted unless it is plainly safe.
 std::string ShellWord(const std::string& word) {
-  const bool plain =
-      !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
-        return std::isalnum(c) != 0 || std::string_view("/._-+:,@%=").find(static_cast<char>(c)) !=
-                                           std::string_view::npos;
-      });
+  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
+    return std::isalnum(c) != 0 ||
+           std::string_view("/._-+:,@%=").find(static_cast<char>(c)) != std::string_view::npos;
+  });
   if (plain) return word;
   std::string quoted = "'";
   for (const char c : word) {
@@ -135,8 +134,9 @@ void LiveArchiveWriter::State::Run() {
         lock.unlock();
         Say("The archive \"" + shownName +
             "\" does not keep up with reception: frames beyond the " +
-            std::to_string(limits.queuedFrames) + " kept for it are not archived (the recording "
-            "keeps them).");
+            std::to_string(limits.queuedFrames) + " frames or " +
+            std::to_string(limits.queuedBytes >> 20) +
+            " MiB kept for it are not archived until it catches up (the recording keeps them).");
         lock.lock();
         continue;
       }
@@ -216,8 +216,9 @@ void LiveArchiveWriter::State::Fail(const std::string& reason) {
   }
   // Said once per outage: the retries that fail after it say nothing.
   if (!failing_) {
-    Say(reason + " Reception and the recording go on; the frames wait for the archive, which is "
-                 "tried again until it takes them.");
+    Say(reason +
+        " Reception and the recording go on; the frames wait for the archive, which is "
+        "tried again until it takes them.");
   }
   failing_ = true;
   retryAt_ = SteadyClock::now() + retryDelay_;

@@ -56,8 +56,8 @@ std::vector<std::string> AdviceArguments(const std::string& err) {
   const std::string lead = "add it with quorvane-decode ";
   const std::size_t start = err.find(lead);
   if (start == std::string::npos) return {};
-  std::istringstream words(err.substr(start + lead.size(), err.find('\n', start) - start -
-                                                               lead.size()));
+  std::istringstream words(
+      err.substr(start + lead.size(), err.find('\n', start) - start - lead.size()));
   std::vector<std::string> arguments;
   for (std::string word; words >> word;) arguments.push_back(word);
   return arguments;
@@ -73,15 +73,15 @@ class LiveArchiveCliTest : public ArchiveStoreTest {
     ProcessSetup setup;
     setup.stdoutPath = Out("pass.csv");
     return std::make_unique<DecoderProcess>(
-        std::vector<std::string>{"--tnc", "127.0.0.1:" + std::to_string(tnc.port()),
-                                 "--duration", std::to_string(durationSeconds), "--archive",
-                                 archive, "--station", "JO62", "--record-capture",
-                                 Out("pass.kss"), "--csv", "-"},
+        std::vector<std::string>{"--tnc", "127.0.0.1:" + std::to_string(tnc.port()), "--duration",
+                                 std::to_string(durationSeconds), "--archive", archive, "--station",
+                                 "JO62", "--record-capture", Out("pass.kss"), "--csv", "-"},
         setup);
   }
   // Long records in the CSV so far (the header line left out).
   int CsvRows() const {
-    const std::string csv = std::filesystem::exists(Out("pass.csv")) ? ReadFileBytes(Out("pass.csv")) : "";
+    const std::string csv =
+        std::filesystem::exists(Out("pass.csv")) ? ReadFileBytes(Out("pass.csv")) : "";
     return std::max(0, Count(csv, "\n") - 1);
   }
   // Frames in the recording, as the decoder reads it back.
@@ -139,11 +139,10 @@ TEST_P(SqliteLiveArchiveCliTest, ALockedArchiveNeverHoldsReceptionUp) {
   // Ten frames, then twenty more in pieces over about two seconds.
   const Bytes frames = LongFrames(30);
   const std::size_t firstTen = LongFrames(10).size();
-  const TestTnc tnc({TncSession{{TncSend{Bytes(frames.begin(), frames.begin() + firstTen), 1 << 16,
-                                         milliseconds(1500)},
-                                 TncSend{Bytes(frames.begin() + firstTen, frames.end()), 256,
-                                         milliseconds(40)}},
-                                false}});
+  const TestTnc tnc({TncSession{
+      {TncSend{Bytes(frames.begin(), frames.begin() + firstTen), 1 << 16, milliseconds(1500)},
+       TncSend{Bytes(frames.begin() + firstTen, frames.end()), 256, milliseconds(40)}},
+      false}});
   auto decoder = Receive(tnc, Name(), 8);
   ASSERT_TRUE(WaitFor([&] { return CountFrames() == 10; }, milliseconds(2400)))
       << decoder->ErrSoFar();
@@ -163,8 +162,7 @@ TEST_P(SqliteLiveArchiveCliTest, ALockedArchiveNeverHoldsReceptionUp) {
 // and recorded, the reason said once, and the archive made as soon as it can be.
 TEST_P(SqliteLiveArchiveCliTest, AnArchiveThatCannotBeOpenedAtTheStartIsTriedAgain) {
   const std::string later = (folder_ / "later/mission.sqlite").string();
-  const TestTnc tnc(
-      {TncSession{{TncSend{LongFrames(20), 512, milliseconds(50)}}, false}});
+  const TestTnc tnc({TncSession{{TncSend{LongFrames(20), 512, milliseconds(50)}}, false}});
   auto decoder = Receive(tnc, later, 8);
   ASSERT_TRUE(WaitFor([&] { return CsvRows() > 0; })) << decoder->ErrSoFar();
   ASSERT_TRUE(WaitFor([&] {
@@ -194,8 +192,8 @@ TEST_P(SqliteLiveArchiveCliTest, ARefusedArchiveStillLetsThePassBeRecorded) {
   EXPECT_EQ(end.exitCode, 1) << end.err;
   EXPECT_EQ(Count(end.err, "Cannot open the archive \"" + Name() + "\""), 1) << end.err;
   EXPECT_NE(end.err.find("20 frames received from 2026-11-02 06:00:00 to 2026-11-02 06:00:19 are "
-                         "not in the archive \"" + Name() + "\"; the recording \"" +
-                         Out("pass.kss") + "\" holds them"),
+                         "not in the archive \"" +
+                         Name() + "\"; the recording \"" + Out("pass.kss") + "\" holds them"),
             std::string::npos)
       << end.err;
   EXPECT_EQ(RecordedFrames(), 20);

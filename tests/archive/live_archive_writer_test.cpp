@@ -141,8 +141,7 @@ TEST_P(LiveArchiveWriterTest, FramesAreCommittedWithinTheIntervalWhenNothingFoll
 // A frame whose time does not read gets the machine's clock, never the epoch.
 TEST_P(LiveArchiveWriterTest, AFrameWithoutAReadableTimeGetsTheClock) {
   LiveArchiveWriter writer(Name(), "JO62", "127.0.0.1:8001", told_.Sink(), QuickRetries());
-  const auto before =
-      std::chrono::time_point_cast<seconds>(std::chrono::system_clock::now());
+  const auto before = std::chrono::time_point_cast<seconds>(std::chrono::system_clock::now());
   const Bytes frame = FrameChunk::Long().bytes();
   writer.AcceptChunk(frame, false, "");
   const LiveArchiveOutcome outcome = writer.Finish(seconds(5));
@@ -334,8 +333,7 @@ TEST_P(PostgresLiveArchiveWriterTest, AServerDownAtTheStartIsTriedUntilItIsUp) {
   ASSERT_TRUE(server.Stop());
   LiveArchiveWriter writer(Name(), "JO62", "127.0.0.1:8001", told_.Sink(), QuickRetries());
   Feed(writer, 12);
-  ASSERT_TRUE(WaitFor([&] { return told_.Count("Cannot open the archive") == 1; }))
-      << told_.All();
+  ASSERT_TRUE(WaitFor([&] { return told_.Count("Cannot open the archive") == 1; })) << told_.All();
   ASSERT_TRUE(server.Start());
   ASSERT_TRUE(WaitFor([&] { return CountFrames() == 12; })) << CountFrames() << told_.All();
   const LiveArchiveOutcome outcome = writer.Finish(seconds(5));

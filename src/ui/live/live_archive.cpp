@@ -36,11 +36,12 @@ LiveArchive::LiveArchive(MissionArchive& mission, std::string address, std::stri
     });
   };
   auto added = [missionArchive] {
-    MissionArchive::Deliver(missionArchive, [missionArchive] { missionArchive->NoteFramesAdded(); });
+    MissionArchive::Deliver(missionArchive,
+                            [missionArchive] { missionArchive->NoteFramesAdded(); });
   };
-  writer_ = std::make_shared<LiveArchiveWriter>(archivePath_, mission.Station(), std::move(address),
-                                                std::move(tell), LiveArchiveLimits{},
-                                                std::move(added));
+  writer_ =
+      std::make_shared<LiveArchiveWriter>(archivePath_, mission.Station(), std::move(address),
+                                          std::move(tell), LiveArchiveLimits{}, std::move(added));
 }
 
 LiveArchive::~LiveArchive() { Finish(); }
