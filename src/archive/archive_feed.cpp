@@ -27,14 +27,13 @@ std::string ArchiveCountsText(long long added, long long alreadyThere) {
          " already there";
 }
 
-bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
-  shownName_ = DisplayArchiveName(name);
+std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std::string& problem) {
   // SQLite would take an empty name for a private temporary file: frames would go nowhere.
   if (name.empty()) {
-    openProblem_ =
+    problem =
         "Cannot open the mission archive: none is named (the default one needs XDG_DATA_HOME or "
         "HOME).";
-    return false;
+    return nullptr;
   }
   // The default archive lives in a folder of its own that a fresh account does not have yet;
   // any other path is the user's to make.
@@ -44,14 +43,20 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
   }
   OpenedArchive opened = OpenFrameArchive(name, ArchiveUse::Add);
   if (!opened.archive) {
-    openProblem_ = opened.failure;
-    return false;
+    problem = opened.failure;
+    return nullptr;
   }
   if (opened.archive->ReadOnly()) {
-    openProblem_ = opened.notice;
-    return false;
+    problem = opened.notice;
+    return nullptr;
   }
-  archive_ = std::move(opened.archive);
+  return std::move(opened.archive);
+}
+
+bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
+  shownName_ = DisplayArchiveName(name);
+  archive_ = OpenArchiveForAdding(name, openProblem_);
+  if (!archive_) return false;
   intake_ = std::make_unique<ArchiveIntake>(*archive_, ChooseStationName(station));
   return true;
 }
@@ -64,20 +69,7 @@ void ArchiveFeed::StartCapture(const std::string& path) {
   intake_->StartSource(std::filesystem::path(path).filename().string(), modified);
 }
 
-void ArchiveFeed::StartTnc(const std::string& address, std::chrono::sys_seconds now) {
-  intake_->StartSource(address, now);
-}
-
-bool ArchiveFeed::CommitWhenDue(std::chrono::steady_clock::time_point now) {
-  if (now - lastCommit_ < kLiveCommitInterval) return intake_->Failure().empty();
-  lastCommit_ = now;
-  return intake_->Commit();
-}
-
-bool ArchiveFeed::Commit() {
-  lastCommit_ = std::chrono::steady_clock::now();
-  return intake_ && intake_->Commit();
-}
+bool ArchiveFeed::Commit() { return intake_ && intake_->Commit(); }
 
 void ArchiveFeed::Close() {
   if (!intake_) return;

@@ -12,8 +12,8 @@
 
 namespace quorvane {
 
-// Live reception commits what arrived once per this interval: a crash loses at most this much
-// of the archive (the recording keeps everything), and a busy pass costs one transaction a
+// Live reception commits a frame at most this long after it arrived: a crash loses at most this
+// much of the archive (the recording keeps everything), and a busy pass costs one transaction a
 // second rather than one a frame.
 inline constexpr std::chrono::seconds kLiveCommitInterval{1};
 
@@ -26,32 +26,32 @@ std::string ChooseStationName(const std::string& given);
 // `places`, else the host name.
 std::string ChooseStationName(const std::string& given, const ConfigPlaces& places);
 
-// The side of both front ends that adds to an archive: opens it, names the sources (capture file
-// names, the TNC's HOST:PORT) and the station, commits in batches (live: once a second) and says
-// what was added or what failed. Plain C++, used from one thread at a time.
+// Opens `name` for adding, as every add does: an archive that does not exist yet is created, and
+// so is the default archive's folder. Null when it cannot be added to (missing folder, not an
+// archive, damaged, newer schema, locked past the busy timeout, server down): `problem` names it
+// and says why.
+std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std::string& problem);
+
+// The side of both front ends that adds captures to an archive: opens it, names the sources
+// (capture file names, the TNC's HOST:PORT) and the station, commits in batches and says what
+// was added or what failed. Plain C++, used from one thread at a time. Live reception adds
+// through LiveArchiveWriter.
 class ArchiveFeed {
  public:
-  // Opens `name` for adding; an archive that does not exist yet is created, and so is the
-  // default archive's folder. False when it cannot be added to (missing folder, not an archive,
-  // damaged, newer schema, locked past the busy timeout): Problem() names it and says why.
+  // Opens `name` for adding (OpenArchiveForAdding); false when it cannot be added to: Problem()
+  // names it and says why.
   bool Open(const std::string& name, const std::string& station);
   bool IsOpen() const { return intake_ != nullptr; }
 
   // Frames that follow come from the capture at `path` (named by its file name); frames without
   // a readable time tag get the file's modification time, so adding it again finds them.
   void StartCapture(const std::string& path);
-  // Frames that follow come from a TNC at `address` (HOST:PORT); frames without a readable time
-  // tag get `now`.
-  void StartTnc(const std::string& address, std::chrono::sys_seconds now);
   void AcceptChunk(std::span<const std::uint8_t> chunk, bool isTimeTag,
                    const std::string& lastRxTime) {
     intake_->AcceptChunk(chunk, isTimeTag, lastRxTime);
   }
   ArchiveIntake& Intake() { return *intake_; }
 
-  // Live reception: commits what was gathered when kLiveCommitInterval has passed since the
-  // last commit. False once a commit failed.
-  bool CommitWhenDue(std::chrono::steady_clock::time_point now);
   // Commits now; false once a commit failed.
   bool Commit();
   // Commits the rest; false when any commit failed (Problem() says so).
@@ -75,7 +75,6 @@ class ArchiveFeed {
   long long closedAdded_ = 0;
   long long closedAlreadyThere_ = 0;
   std::string closedFailure_;
-  std::chrono::steady_clock::time_point lastCommit_ = std::chrono::steady_clock::now();
 };
 
 // "1200 frames archived, 0 already there": the counts as both front ends say them.

@@ -3,10 +3,12 @@
 #include <poll.h>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "archive/archive_feed.h"
+#include "archive/live_archive_writer.h"
 #include "capture/capture_recording.h"
 #include "capture/live_feed.h"
 #include "capture/reception_status.h"
@@ -53,12 +55,11 @@ class LiveDecodeRun {
     if (!limits_.Load(options_.limitsPath, decimalMark_, messages_)) return kExitUsage;
     limits_.TellEachChange();
     if (!options_.archive.empty()) {
-      if (!archiveFeed_.Open(options_.archive,
-                             ChooseStationName(options_.station, RunningProgramConfigPlaces()))) {
-        Message(archiveFeed_.Problem());
-        return kExitIncomplete;
-      }
-      archiveFeed_.StartTnc(Address(), controls_.clock());
+      // Opened on the writer's own thread: an archive that is locked, refused or down is said
+      // there, and the pass is received and recorded all the same.
+      archive_ = std::make_unique<LiveArchiveWriter>(
+          options_.archive, ChooseStationName(options_.station, RunningProgramConfigPlaces()),
+          Address(), [this](const std::string& text) { Message(text); }, controls_.archiveLimits);
     }
     if (!OpenOutputs()) return kExitIncomplete;
     if (!limits_.OpenAlarms(options_.alarmsPath, controls_.temporaries, OutputPacing::NeverWait)) {
@@ -79,9 +80,7 @@ class LiveDecodeRun {
     const bool recorded = Receive(feed);
     if (!recorded) Message(DescribeRecordingFailure(recording_));
     const bool written = FinishOutputs();
-    const bool archived = !archiveFeed_.IsOpen() || archiveFeed_.Finish();
-    if (!archived) TellArchiveProblemOnce();
-    if (archiveFeed_.IsOpen()) summary_.NoteArchive(", " + archiveFeed_.CountsText());
+    const bool archived = FinishArchive();
     WriteSummary(feed);
     return limits_.ExitStatus(recorded && written && archived ? kExitLoaded : kExitIncomplete);
   }
@@ -160,23 +159,23 @@ class LiveDecodeRun {
       dump_.Flush();
       csv_.Flush();
       limits_.Flush();
-      CommitArchiveOncePerSecond();
       if (feed.RecordingFailed()) return false;
     }
     return true;
   }
 
-  // Live frames go into the archive one transaction per second, so a crash loses a second. A
-  // failed commit is told when it happens: reception and the recording go on, and the operator
-  // knows from then on that the archive misses the rest of the pass.
-  void CommitArchiveOncePerSecond() {
-    if (!archiveFeed_.IsOpen() || archiveFeed_.CommitWhenDue(SteadyClock::now())) return;
-    TellArchiveProblemOnce();
-  }
-  void TellArchiveProblemOnce() {
-    if (archiveProblemTold_) return;
-    archiveProblemTold_ = true;
-    Message(archiveFeed_.Problem());
+  // True when every frame received is in the archive (or none was asked for).
+  bool FinishArchive() {
+    if (!archive_) return true;
+    const LiveArchiveOutcome outcome = archive_->Finish(controls_.archiveEndWait);
+    summary_.NoteArchive(", " + ArchiveCountsText(outcome.added, outcome.alreadyThere));
+    if (outcome.notArchived.frames > 0) {
+      Message(NotArchivedText(outcome.notArchived, options_.archive, recording_.path()));
+    } else if (!outcome.opened) {
+      Message("The archive \"" + DisplayArchiveName(options_.archive) +
+              "\" could not be opened during the run.");
+    }
+    return outcome.opened && outcome.notArchived.frames == 0;
   }
 
   int RetrySeconds() const {
@@ -218,9 +217,9 @@ class LiveDecodeRun {
     if (dump_.IsOpen()) {
       hooks.onDumpLine = [this](std::string_view line) { dump_.AppendLine(line); };
     }
-    if (archiveFeed_.IsOpen()) {
+    if (archive_) {
       hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
-        archiveFeed_.AcceptChunk(chunk, isTimeTag, state_.LastRxTime);
+        archive_->AcceptChunk(chunk, isTimeTag, state_.LastRxTime);
       };
     }
     hooks.onRecord = [this](FrameKind kind, int count, const TelemetryRecord& record) {
@@ -256,8 +255,7 @@ class LiveDecodeRun {
   CaptureRecording recording_;
   StreamedOutput dump_;
   StreamedOutput csv_;
-  ArchiveFeed archiveFeed_;
-  bool archiveProblemTold_ = false;
+  std::unique_ptr<LiveArchiveWriter> archive_;
   LimitWatch limits_;
   std::array<std::uint8_t, kReadBlock> block_{};
 };

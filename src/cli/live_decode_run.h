@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "archive/live_archive_writer.h"
 #include "capture/time_tag_stamper.h"
 #include "cli/decode_options.h"
 #include "formats/temporary_file_registry.h"
@@ -19,6 +20,10 @@ struct LiveRunControls {
   // Where the temporary files of the outputs are kept while they exist, so that a signal that
   // ends the process removes them; none: not kept.
   TemporaryFileRegistry* temporaries = nullptr;
+  // What is kept for an archive that does not take frames, and how often it is tried again.
+  LiveArchiveLimits archiveLimits;
+  // How long the end of the run waits for the archive to take the frames still queued.
+  std::chrono::milliseconds archiveEndWait{5000};
 };
 
 // Receives from the TNC named in the options until the stop descriptor becomes readable or the
@@ -29,8 +34,11 @@ struct LiveRunControls {
 // an output that lost lines makes the run return kExitIncomplete.
 // A link that drops is retried after the retry delay for as long as the run lasts; a TNC that
 // cannot be reached at the start ends the run with kExitIncomplete and a message naming host,
-// port and reason, as does a recording that cannot be written. A run that ends by stop or
-// duration writes the summary and returns kExitLoaded.
+// port and reason, as does a recording that cannot be written. With an archive, frames go into
+// it through a LiveArchiveWriter: reception never waits for it, an archive that cannot be
+// opened or written is said and tried again, and frames that did not reach it by the end are
+// told with the command that adds them from the recording (and make the run kExitIncomplete).
+// A run that ends by stop or duration writes the summary and returns kExitLoaded.
 int RunLiveDecode(const DecodeOptions& options, char decimalMark, std::FILE* messages,
                   const LiveRunControls& controls);
 

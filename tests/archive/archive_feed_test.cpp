@@ -1,6 +1,6 @@
 // The rules both front ends add by: where a capture's untagged frames are put in time, how the
-// source and the station are named, when live frames are committed, and which archives are
-// refused before anything is written.
+// source and the station are named, and which archives are refused before anything is written.
+// Live reception's commits are in live_archive_writer_test.cpp.
 #include "archive/archive_feed.h"
 
 #include <sys/stat.h>
@@ -74,27 +74,6 @@ TEST_F(ArchiveFeedTest, UntaggedCaptureFramesTakeTheFilesModificationTime) {
   EXPECT_EQ(frames[1].first, modified);
   EXPECT_EQ(frames[1].second, frame);
   EXPECT_EQ(Stations(), std::set<std::string>{"JO62"});
-}
-
-TEST_F(ArchiveFeedTest, LiveFramesAreCommittedOncePerInterval) {
-  ArchiveFeed feed;
-  ASSERT_TRUE(feed.Open(ArchivePath(), "")) << feed.Problem();
-  const sys_seconds now{seconds(1'800'000'000)};
-  feed.StartTnc("127.0.0.1:8001", now);
-  const auto start = std::chrono::steady_clock::now();
-  feed.AcceptChunk(FrameChunk::Short().bytes(), false, "");
-  ASSERT_TRUE(feed.CommitWhenDue(start));
-  EXPECT_EQ(feed.Added(), 0) << "committed before a second had passed";
-  feed.AcceptChunk(FrameChunk::Long().bytes(), false, "");
-  ASSERT_TRUE(feed.CommitWhenDue(start + kLiveCommitInterval + std::chrono::milliseconds(1)));
-  EXPECT_EQ(feed.Added(), 2) << "one transaction for the second's frames";
-  const auto frames = Frames();
-  ASSERT_EQ(frames.size(), 2U);
-  EXPECT_EQ(frames[0].first, now);
-  // No station given: the host name.
-  EXPECT_EQ(Stations(), std::set<std::string>{DefaultStationName()});
-  EXPECT_EQ(ChooseStationName("DK0TU"), "DK0TU");
-  EXPECT_EQ(ChooseStationName(""), DefaultStationName());
 }
 
 TEST_F(ArchiveFeedTest, OnlyTheDefaultArchiveGetsItsFolderMade) {

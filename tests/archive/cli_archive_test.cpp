@@ -208,7 +208,7 @@ TEST_P(CliArchiveTest, TwoStationsReceivingLiveShareOneArchive) {
 }
 
 // A shared server that drops the station's connection in the middle of a pass: the decoder says
-// so at once, goes on receiving and recording, and ends as incomplete.
+// so at once, goes on receiving and recording, connects again and archives the whole pass.
 using CliPostgresArchiveTest = CliArchiveTest;
 
 TEST_P(CliPostgresArchiveTest, LiveArchiveFailureIsToldWhenItHappens) {
@@ -237,7 +237,7 @@ TEST_P(CliPostgresArchiveTest, LiveArchiveFailureIsToldWhenItHappens) {
       << "told only at the end: " << whileRunning;
 
   const ProcessEnd end = decoder.Wait(std::chrono::seconds(20));
-  EXPECT_EQ(end.exitCode, 1) << end.err;
+  EXPECT_EQ(end.exitCode, 0) << end.err;
   const std::size_t first = end.err.find(told);
   ASSERT_NE(first, std::string::npos) << end.err;
   EXPECT_EQ(end.err.find(told, first + 1), std::string::npos) << "told twice: " << end.err;
@@ -246,8 +246,14 @@ TEST_P(CliPostgresArchiveTest, LiveArchiveFailureIsToldWhenItHappens) {
             std::string::npos)
       << end.err;
   EXPECT_EQ(end.err.find("\\x0A"), std::string::npos) << end.err;
-  EXPECT_NE(end.err.find("request. Batches committed before are kept.\n"), std::string::npos)
+  EXPECT_NE(end.err.find("request. Batches committed before are kept. Reception and the recording "
+                         "go on"),
+            std::string::npos)
       << end.err;
+  // Connected again: the frames of the outage went in after it, none is missing.
+  EXPECT_NE(end.err.find("takes frames again"), std::string::npos) << end.err;
+  EXPECT_NE(end.err.find(", 60 frames archived, 0 already there"), std::string::npos) << end.err;
+  EXPECT_EQ(CountFrames(), 60);
   // The reception went on: the recording holds the whole pass.
   const CliRun recorded = RunDecoder({"--max-records", "0", Out("pass.kss")});
   EXPECT_NE(recorded.err.find("60 frames dumped"), std::string::npos) << recorded.err;

@@ -10,9 +10,10 @@ if ! command -v pg_virtualenv >/dev/null 2>&1; then
   exit 1
 fi
 # As root, pg_virtualenv always names its cluster 15/regress, so two runs at once (the sanitizer
-# and the release build) take turns through a lock. It reads nothing from standard input here;
+# and the release build) take turns through a lock, which the server does not inherit (-o): a
+# server a test restarts, or one left by a killed run, never holds the next run up. It reads nothing from standard input here;
 # CI runs without one.
-exec flock "${TMPDIR:-/tmp}/quorvane-pg-virtualenv.lock" pg_virtualenv sh -c '
+exec flock -o "${TMPDIR:-/tmp}/quorvane-pg-virtualenv.lock" pg_virtualenv sh -c '
   set -eu
   export QUORVANE_TEST_POSTGRES_URI="postgresql://$PGUSER:$PGPASSWORD@$PGHOST:$PGPORT"
   exec "$@"' run_with_postgres "$@" </dev/null

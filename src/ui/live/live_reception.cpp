@@ -48,8 +48,9 @@ bool LiveReception::Start(const ReceiveSettings& settings, QString& message) {
   LoaderHooks hooks = batch_.Hooks();
   if (mission_) {
     archive_ = std::make_unique<LiveArchive>(
-        *mission_, Local8Bit(settings.host) + ":" + std::to_string(settings.port));
-    // Said once on the status line; the lines after it carry a short note.
+        *mission_, Local8Bit(settings.host) + ":" + std::to_string(settings.port),
+        recording_.path());
+    // Said once on the status line; the lines after it carry a short note while it lasts.
     connect(archive_.get(), &LiveArchive::problem, this, &LiveReception::statusChanged);
     // Every chunk reaches here only once it is in the recording.
     hooks.onChunk = [this](std::span<const std::uint8_t> chunk, bool isTimeTag) {
@@ -107,7 +108,7 @@ void LiveReception::Stop() {
   receiver->Stop();
   receiver->deleteLater();
   recording_.Close();
-  // The last second of frames is committed; the worker does it, reception has ended already.
+  // The frames still queued are committed on the mission archive's worker; reception has ended.
   if (archive_) archive_->Finish();
   batch_.Stop();
   emit statusChanged(StatusText());

@@ -13,9 +13,10 @@ namespace quorvane::ui {
 
 // The window's mission archive: the default archive ($XDG_DATA_HOME/quorvane-decoder/
 // archive.sqlite), the station that frames are added as, and one worker thread on which every
-// write and every pass list runs, in the order they were asked for. The window never waits for
-// the database: a locked archive (its busy timeout is a minute) or a large add holds up the
-// worker only, never reception or painting.
+// add of captures, every pass list and the end of a live reception's archiving run, in the order
+// they were asked for (live frames are committed by the reception's own LiveArchiveWriter). The
+// window never waits for the database: a locked archive (its busy timeout is a minute) or a large
+// add holds up the worker only, never reception or painting.
 class MissionArchive : public QObject {
   Q_OBJECT
 

@@ -452,5 +452,34 @@ TEST_F(MissionArchiveTest, ADamagedArchiveIsNamedAndNeverWritten) {
   EXPECT_EQ(folderEntries(), entries);
 }
 
+// The archive is refused when reception starts and then taken away by the operator: the reason is
+// said once, the frames wait for it, and archiving resumes by itself once the archive can be made,
+// the way the decoder's live runs do.
+TEST_F(MissionArchiveTest, ArchivingResumesOnceTheArchiveCanBeOpened) {
+  QDir().mkpath(dataHome.filePath("quorvane-decoder"));
+  {
+    QFile file(ArchivePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(5000, 'x'));
+  }
+  TestTnc tnc(
+      {TncSession{{TncSend{SmallCapture(2, 3), 1 << 16, std::chrono::milliseconds(0)}}, false}});
+  scriptedReceive->answer =
+      ui::ReceiveSettings{"127.0.0.1", static_cast<quint16>(tnc.port()), recordings.path()};
+  Trigger("ReceiveFromTnc");
+  ASSERT_TRUE(WaitFor([&] { return Count(FrameKind::Long) == 3; }));
+  ASSERT_TRUE(WaitFor([&] { return !statusTexts.filter("Cannot open the archive").isEmpty(); }));
+  EXPECT_EQ(ArchivedFrames(), 0);
+
+  ASSERT_TRUE(QFile::remove(ArchivePath()));
+  ASSERT_TRUE(WaitFor([&] { return ArchivedFrames() == 5; })) << ArchivedFrames();
+  EXPECT_TRUE(WaitFor([&] { return !statusTexts.filter("takes frames again").isEmpty(); }));
+  EXPECT_EQ(statusTexts.filter("Cannot open the archive").size(), 1)
+      << statusTexts.join('|').toStdString();
+  Trigger("StopReceiving");
+  EXPECT_FALSE(statusTexts.last().endsWith(" - not archived")) << statusTexts.last().toStdString();
+  EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+}
+
 }  // namespace
 }  // namespace quorvane::testing
