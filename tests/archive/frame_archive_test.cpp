@@ -145,7 +145,7 @@ enum class Arrival {
 
 struct SameFrameCase {
   const char* name;
-  int apart;  // seconds between the two copies
+  int apart;  // seconds from the first copy to the second; negative: the second is older
   Arrival arrival;
   bool keptOnce;
 };
@@ -159,9 +159,13 @@ TEST_P(ArchiveCaseTest, SameBytesAreOneFrameUpToThirtySecondsApartInclusive) {
       {"LaterBatch29", 29, Arrival::LaterBatch, true},
       {"LaterBatch30", 30, Arrival::LaterBatch, true},
       {"LaterBatch31", 31, Arrival::LaterBatch, false},
+      {"LaterBatchOlderBy30", -30, Arrival::LaterBatch, true},
+      {"LaterBatchOlderBy31", -31, Arrival::LaterBatch, false},
       {"BesideAnotherFrame29", 29, Arrival::LaterBatchBesideAnotherFrame, true},
       {"BesideAnotherFrame30", 30, Arrival::LaterBatchBesideAnotherFrame, true},
       {"BesideAnotherFrame31", 31, Arrival::LaterBatchBesideAnotherFrame, false},
+      {"BesideAnotherFrameOlderBy30", -30, Arrival::LaterBatchBesideAnotherFrame, true},
+      {"BesideAnotherFrameOlderBy31", -31, Arrival::LaterBatchBesideAnotherFrame, false},
       {"AnotherStation29", 29, Arrival::AnotherStation, true},
       {"AnotherStation30", 30, Arrival::AnotherStation, true},
       {"AnotherStation31", 31, Arrival::AnotherStation, false},
@@ -208,7 +212,10 @@ TEST_P(ArchiveCaseTest, SameBytesAreOneFrameUpToThirtySecondsApartInclusive) {
       EXPECT_EQ(added.alreadyThere, 1 - keptAgain);
     }
     if (!sameFrame.keptOnce) expected.emplace_back(second.time_since_epoch().count(), repeated);
-    EXPECT_EQ(ReadAll(*opened.archive, {first, second}), expected);
+    // Oldest first, and frames of one second in the order they were added.
+    std::ranges::stable_sort(expected, {}, &std::pair<std::int64_t, Bytes>::first);
+    EXPECT_EQ(ReadAll(*opened.archive, {std::min(first, second), std::max(first, second)}),
+              expected);
 
     if (sameFrame.arrival == Arrival::AnotherStation) {
       // A frame kept once lists both stations; two frames keep one station each.
