@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "archive/archive_store_fixture.h"
+#include "capture/frame_line.h"
 #include "cli/cli_harness.h"
 #include "cli/decoder_process.h"
 #include "support/test_tnc.h"
@@ -139,6 +140,49 @@ TEST_P(CliArchiveTest, RangeExportEqualsTheCaptureByteForByte) {
         }
       }
     }
+  }
+}
+
+// Long frames after the text time tags given, each frame's bytes made of its time.
+Bytes CaptureAt(const std::vector<std::string>& times) {
+  Bytes capture{0xC0};
+  for (const std::string& time : times) {
+    const auto serial = ParseReceptionTime(time).value().time_since_epoch().count();
+    const Bytes chunk = FrameChunk::Long().SetU32(2, static_cast<std::uint32_t>(serial)).bytes();
+    for (const Bytes& piece : {TextTimeTag(time), chunk}) {
+      const Bytes encoded = KissEncode(piece);
+      capture.insert(capture.end(), encoded.begin(), encoded.end());
+    }
+  }
+  return capture;
+}
+
+// A day alone as --to ends at its last second: a frame at the next midnight is the next day's.
+TEST_P(CliArchiveTest, DayRangeEndsAtItsLastSecond) {
+  const std::string noon = "2026-11-02 12:00:00";
+  const std::string lastSecond = "2026-11-02 23:59:59";
+  const std::string nextMidnight = "2026-11-03 00:00:00";
+  const std::string all = Write("all.kss", CaptureAt({noon, lastSecond, nextMidnight}));
+  ASSERT_EQ(RunDecoder({"--archive", Name(), "--quiet", all}).exitCode, 0);
+  struct Range {
+    std::vector<std::string> range;
+    std::vector<std::string> frames;
+  };
+  for (const Range& range :
+       {Range{{"--to", "2026-11-02"}, {noon, lastSecond}},
+        Range{{"--from", "2026-11-02", "--to", "2026-11-02"}, {noon, lastSecond}},
+        Range{{"--from", "2026-11-03"}, {nextMidnight}},
+        Range{{"--from", "2026-11-02 23:59:59", "--to", "2026-11-03"},
+              {lastSecond, nextMidnight}}}) {
+    const std::string expected = Write("expected.kss", CaptureAt(range.frames));
+    const CliRun wanted = RunDecoder({"--csv", Out("expected.csv"), expected});
+    ASSERT_EQ(wanted.exitCode, 0) << wanted.err;
+    std::vector<std::string> arguments{"--archive", Name(), "--csv", Out("archive.csv")};
+    arguments.insert(arguments.end(), range.range.begin(), range.range.end());
+    const CliRun run = RunDecoder(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadFileBytes(Out("archive.csv")), ReadFileBytes(Out("expected.csv")))
+        << range.range.back();
   }
 }
 

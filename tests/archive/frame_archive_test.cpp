@@ -131,6 +131,109 @@ TEST_P(ArchiveCaseTest, FrameHeardByTwoStationsIsKeptOnceWithBoth) {
   EXPECT_EQ(opened.archive->AddBatch(Source("c.kss", "DK0TU"), muchLater.frames).added, 1);
 }
 
+// How the second copy of a frame reaches the archive.
+enum class Arrival {
+  // In the batch of the first copy, with no archived frame near: only the batch is compared.
+  SameBatch,
+  // In a batch of its own, from the same source: the archived copy is the only frame near.
+  LaterBatch,
+  // In a batch of its own, with a frame of other bytes archived at its second, so its neighbours
+  // are looked up in the archive whether or not the first copy counts as near.
+  LaterBatchBesideAnotherFrame,
+  // The same as LaterBatchBesideAnotherFrame, heard by another station.
+  AnotherStation,
+};
+
+struct SameFrameCase {
+  const char* name;
+  int apart;  // seconds from the first copy to the second; negative: the second is older
+  Arrival arrival;
+  bool keptOnce;
+};
+
+// Same bytes at the edge of the same-frame window, whichever way the second copy comes.
+TEST_P(ArchiveCaseTest, SameBytesAreOneFrameUpToThirtySecondsApartInclusive) {
+  const SameFrameCase cases[] = {
+      {"SameBatch29", 29, Arrival::SameBatch, true},
+      {"SameBatch30", 30, Arrival::SameBatch, true},
+      {"SameBatch31", 31, Arrival::SameBatch, false},
+      {"LaterBatch29", 29, Arrival::LaterBatch, true},
+      {"LaterBatch30", 30, Arrival::LaterBatch, true},
+      {"LaterBatch31", 31, Arrival::LaterBatch, false},
+      {"LaterBatchOlderBy30", -30, Arrival::LaterBatch, true},
+      {"LaterBatchOlderBy31", -31, Arrival::LaterBatch, false},
+      {"BesideAnotherFrame29", 29, Arrival::LaterBatchBesideAnotherFrame, true},
+      {"BesideAnotherFrame30", 30, Arrival::LaterBatchBesideAnotherFrame, true},
+      {"BesideAnotherFrame31", 31, Arrival::LaterBatchBesideAnotherFrame, false},
+      {"BesideAnotherFrameOlderBy30", -30, Arrival::LaterBatchBesideAnotherFrame, true},
+      {"BesideAnotherFrameOlderBy31", -31, Arrival::LaterBatchBesideAnotherFrame, false},
+      {"AnotherStation29", 29, Arrival::AnotherStation, true},
+      {"AnotherStation30", 30, Arrival::AnotherStation, true},
+      {"AnotherStation31", 31, Arrival::AnotherStation, false},
+  };
+  OpenedArchive opened = Open();
+  ASSERT_TRUE(opened.archive) << opened.failure;
+  int day = 0;
+  for (const SameFrameCase& sameFrame : cases) {
+    SCOPED_TRACE(sameFrame.name);
+    // Each case on a day of its own, at a second that is no window boundary.
+    const std::chrono::sys_seconds first = MissionDay() + std::chrono::days(++day) + seconds(17);
+    const std::chrono::sys_seconds second = first + seconds(sameFrame.apart);
+    const Bytes repeated =
+        FrameChunk::Long().SetU32(2, 1).SetU32(6, static_cast<std::uint32_t>(day)).bytes();
+    const Bytes other =
+        FrameChunk::Long().SetU32(2, 2).SetU32(6, static_cast<std::uint32_t>(day)).bytes();
+    const ArchivedFrame firstCopy{first, ArchivedFrameKind::Long, repeated};
+    const ArchivedFrame secondCopy{second, ArchivedFrameKind::Long, repeated};
+    const ArchivedFrame otherFrame{second, ArchivedFrameKind::Long, other};
+    const long long keptAgain = sameFrame.keptOnce ? 0 : 1;
+
+    std::vector<std::pair<std::int64_t, Bytes>> expected{
+        {first.time_since_epoch().count(), repeated}};
+    if (sameFrame.arrival == Arrival::SameBatch) {
+      const std::vector<ArchivedFrame> batch{firstCopy, secondCopy};
+      const AddResult added = opened.archive->AddBatch(Source("a.kss", "A"), batch);
+      ASSERT_TRUE(added.ok) << added.reason;
+      EXPECT_EQ(added.added, 1 + keptAgain);
+      EXPECT_EQ(added.alreadyThere, 1 - keptAgain);
+    } else {
+      std::vector<ArchivedFrame> firstBatch{firstCopy};
+      if (sameFrame.arrival != Arrival::LaterBatch) {
+        firstBatch.push_back(otherFrame);
+        expected.emplace_back(second.time_since_epoch().count(), other);
+      }
+      ASSERT_TRUE(opened.archive->AddBatch(Source("a.kss", "A"), firstBatch).ok);
+      const FrameSource secondSource = sameFrame.arrival == Arrival::AnotherStation
+                                           ? Source("b.kss", "B")
+                                           : Source("a.kss", "A");
+      const std::vector<ArchivedFrame> secondBatch{secondCopy};
+      const AddResult added = opened.archive->AddBatch(secondSource, secondBatch);
+      ASSERT_TRUE(added.ok) << added.reason;
+      EXPECT_EQ(added.added, keptAgain);
+      EXPECT_EQ(added.alreadyThere, 1 - keptAgain);
+    }
+    if (!sameFrame.keptOnce) expected.emplace_back(second.time_since_epoch().count(), repeated);
+    // Oldest first, and frames of one second in the order they were added.
+    std::ranges::stable_sort(expected, {}, &std::pair<std::int64_t, Bytes>::first);
+    EXPECT_EQ(ReadAll(*opened.archive, {std::min(first, second), std::max(first, second)}),
+              expected);
+
+    if (sameFrame.arrival == Arrival::AnotherStation) {
+      // A frame kept once lists both stations; two frames keep one station each.
+      std::vector<std::string> stations;
+      ASSERT_TRUE(opened.archive
+                      ->ReadOverview([&](const FrameOverview& frame) {
+                        if (frame.rxTime >= first && frame.rxTime <= second) {
+                          stations.emplace_back(frame.stations);
+                        }
+                      })
+                      .ok);
+      EXPECT_EQ(stations, sameFrame.keptOnce ? std::vector<std::string>({"A\nB\n", "A\n"})
+                                             : std::vector<std::string>({"A\n", "A\n", "B\n"}));
+    }
+  }
+}
+
 TEST_P(ArchiveCaseTest, PassesSplitWhereFramesAreMoreThanTenMinutesApart) {
   OpenedArchive opened = Open();
   ASSERT_TRUE(opened.archive) << opened.failure;

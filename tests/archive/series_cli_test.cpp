@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/archive_store_fixture.h"
+#include "capture/reception_time.h"
 #include "cli/cli_harness.h"
 
 namespace quorvane::testing {
@@ -29,6 +30,33 @@ Bytes ThreeFrameCapture() {
   }
   add("2026-11-02 06:00:05", FrameChunk::Short().SetU16(61, 4000).bytes());
   return capture;
+}
+
+// `count` long frames a second apart from 06:00:00, long:Battery Voltage 0, 1, 2, ...
+Bytes SteadyCapture(int count) {
+  Bytes capture{0xC0};
+  for (int i = 0; i < count; ++i) {
+    const Bytes tag = TextTimeTag(FormatReceptionTime(MissionDay() + std::chrono::seconds(i)));
+    const Bytes chunk = FrameChunk::Long()
+                            .SetU32(2, static_cast<std::uint32_t>(i))
+                            .SetU16(61, static_cast<std::uint16_t>(i))
+                            .bytes();
+    for (const Bytes& piece : {tag, chunk}) {
+      const Bytes encoded = KissEncode(piece);
+      capture.insert(capture.end(), encoded.begin(), encoded.end());
+    }
+  }
+  return capture;
+}
+
+// The rows of a series table, without its header.
+long long SeriesRows(const std::string& table) {
+  long long lines = 0;
+  for (std::size_t at = table.find("\r\n"); at != std::string::npos;
+       at = table.find("\r\n", at + 2)) {
+    ++lines;
+  }
+  return lines - 1;
 }
 
 class SeriesCliTest : public ArchiveStoreTest {
@@ -102,6 +130,44 @@ TEST_P(SeriesCliTest, RebuildsSummariesOnRequest) {
             std::string::npos);
 }
 
+// Without --points a table has at most 1000 rows, and up to 1000 frames are rows of their own;
+// --points goes up to 100000.
+TEST_P(SeriesCliTest, PointsAreAThousandUnlessGivenAndAtMostAHundredThousand) {
+  const std::string capture = Out("pass.kss");
+  WriteFileBytes(capture, SteadyCapture(1001));
+  const CliRun added = RunDecoder({"--archive", Name(), "--quiet", capture});
+  ASSERT_EQ(added.exitCode, 0) << added.err;
+  const auto table = [&](std::vector<std::string> options) {
+    std::vector<std::string> arguments{
+        "--archive", Name(), "--series", "long:Battery Voltage", "--csv", Out("series.csv")};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    const CliRun run = RunDecoder(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return ReadFileBytes(Out("series.csv"));
+  };
+  const std::vector<std::string> firstThousand{"--to", "2026-11-02 06:16:39"};
+  struct Case {
+    const char* name;
+    std::vector<std::string> range;
+    long long rows;
+  };
+  for (const Case& series : {
+           // 1000 frames: a row each.
+           Case{"1000 frames", firstThousand, 1000},
+           // 1001 frames, 1001 s: buckets of 2 s.
+           Case{"1001 frames", {}, 501},
+       }) {
+    SCOPED_TRACE(series.name);
+    const std::string byDefault = table(series.range);
+    EXPECT_EQ(SeriesRows(byDefault), series.rows);
+    std::vector<std::string> thousand = series.range;
+    thousand.insert(thousand.end(), {"--points", "1000"});
+    EXPECT_EQ(byDefault, table(thousand));
+  }
+  // The most points there may be: every frame a row.
+  EXPECT_EQ(SeriesRows(table({"--points", "100000"})), 1001);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, SeriesCliTest, ::testing::Values(Store::Sqlite, Store::Postgres),
                          StoreName);
 
@@ -119,6 +185,9 @@ TEST(SeriesCliOptions, WrongCommandLinesAreRefused) {
             "take no capture"},
            {{"--archive", "a.sqlite", "--series", "long:Curr UHF", "--csv", "-", "--points", "0"},
             "--points takes a count"},
+           {{"--archive", "a.sqlite", "--series", "long:Curr UHF", "--csv", "-", "--points",
+             "100001"},
+            "--points takes a count from 1 to 100000, not 100001"},
            {{"--archive", "a.sqlite", "--series", "long:Curr UHF", "--dump", "d", "--csv", "-"},
             "writes only --csv"}}) {
     const CliRun run = RunDecoder(refused.arguments);

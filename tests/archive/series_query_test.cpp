@@ -100,7 +100,53 @@ std::vector<SeriesCase> SeriesCases() {
        })) {
     gap.push_back(later);
   }
+  // Frames a minute apart, so that with summaries the minutes' rows are read before the frames.
+  const auto minutes = [](int count) {
+    return Steady(6 * 3600, 60, count, [](int i, std::int64_t at) {
+      return TestFrame{at, static_cast<std::uint16_t>(100 * (i + 1))};
+    });
+  };
+  const std::vector<std::string> fourFrameRows{
+      "2026-11-02 06:00:00 2026-11-02 06:00:00 | 1 100.00 100.00 100.00",
+      "2026-11-02 06:01:00 2026-11-02 06:01:00 | 1 200.00 200.00 200.00",
+      "2026-11-02 06:02:00 2026-11-02 06:02:00 | 1 300.00 300.00 300.00",
+      "2026-11-02 06:03:00 2026-11-02 06:03:00 | 1 400.00 400.00 400.00"};
   return {
+      // Up to twice as many frames as buckets, each frame is a row of its own; one more, and the
+      // frames are put in buckets.
+      {"AsManyFramesAsBucketsAreRows",
+       minutes(2),
+       {"long:Battery Voltage"},
+       {},
+       {},
+       2,
+       -1,
+       {fourFrameRows.begin(), fourFrameRows.begin() + 2}},
+      {"FramesBetweenOnceAndTwiceTheBucketsAreRows",
+       minutes(3),
+       {"long:Battery Voltage"},
+       {},
+       {},
+       2,
+       -1,
+       {fourFrameRows.begin(), fourFrameRows.begin() + 3}},
+      {"TwiceAsManyFramesAsBucketsAreRows",
+       minutes(4),
+       {"long:Battery Voltage"},
+       {},
+       {},
+       2,
+       -1,
+       fourFrameRows},
+      {"OneFrameMoreThanTwiceTheBucketsIsBucketed",
+       minutes(5),
+       {"long:Battery Voltage"},
+       {},
+       {},
+       2,
+       -1,
+       {"2026-11-02 06:00:00 2026-11-02 06:02:59 | 3 100.00 300.00 200.00",
+        "2026-11-02 06:03:00 2026-11-02 06:04:00 | 2 400.00 500.00 450.00"}},
       {"FewFramesAreRowsOfTheirOwn",
        {{6 * 3600 + 20, 300}, {6 * 3600, 100}, {6 * 3600 + 10, 200}},
        {"long:Battery Voltage"},

@@ -1,7 +1,9 @@
 // Where an output goes when its name is not an ordinary file: a name of the decoder's own
 // standard output is written through that descriptor exactly as "-" is (a log the caller appends
-// to keeps what it held and stays the same file; a pipe gets the bytes), and a FIFO with a
-// reader gets them as a pipe does.
+// to keeps what it held and stays the same file; a pipe gets the bytes), a descriptor of another
+// process is written at the end of the file it names, and a FIFO with a reader gets the bytes as
+// a pipe does.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +36,8 @@ enum class Target {
   StdoutToAppendedLog,  // the name is a link to standard output, which is a log opened for append
   StdoutToPipe,         // the same name while standard output is a pipe
   FifoWithReader,       // a FIFO that a reader holds open
+  CallersAppendedLog,   // /proc/PID/fd/N of the calling process, a log it holds open for append
+  CallersLog,           // the same for a log it holds open for writing without append
 };
 
 struct TargetCase {
@@ -107,6 +111,28 @@ TEST_P(OutputTargetTest, GetsTheBytesOfStandardOutputAndKeepsWhatWasThere) {
       EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the FIFO was replaced";
       break;
     }
+    case Target::CallersAppendedLog:
+    case Target::CallersLog: {
+      const std::string earlier = "a line the caller logged before\n";
+      WriteFileBytes(PathOf("run.log"), Bytes(earlier.begin(), earlier.end()));
+      // This test process is the caller: the decoder is given one of its descriptors by name.
+      const int append = target.target == Target::CallersAppendedLog ? O_APPEND : 0;
+      const int held = ::open(PathOf("run.log").c_str(), O_WRONLY | append | O_CLOEXEC);
+      ASSERT_GE(held, 0);
+      struct stat before {};
+      ASSERT_EQ(::fstat(held, &before), 0);
+      const std::string name =
+          "/proc/" + std::to_string(::getpid()) + "/fd/" + std::to_string(held);
+      const CliRun run = RunDecoder({option, name, capture});
+      EXPECT_EQ(run.exitCode, 0) << run.err;
+      EXPECT_EQ(Read("run.log"), earlier + expected.out);
+      struct stat after {};
+      ASSERT_EQ(::stat(PathOf("run.log").c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << "the log was replaced by another file";
+      EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"pass.kss", "run.log"}));
+      ::close(held);
+      break;
+    }
   }
 }
 
@@ -120,7 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
                                      "/proc/self/fd/1"},
                           TargetCase{"DevStdoutToPipe", Target::StdoutToPipe, "/dev/stdout"},
                           TargetCase{"DevFd1ToPipe", Target::StdoutToPipe, "/dev/fd/1"},
-                          TargetCase{"FifoWithReader", Target::FifoWithReader, ""}),
+                          TargetCase{"FifoWithReader", Target::FifoWithReader, ""},
+                          TargetCase{"CallersAppendedLog", Target::CallersAppendedLog, ""},
+                          TargetCase{"CallersLog", Target::CallersLog, ""}),
         ::testing::ValuesIn(kOutputOptions)),
     [](const auto& info) {
       std::string option = std::get<1>(info.param) + 2;
