@@ -83,6 +83,8 @@ class PassScan {
   // with the Illinois step (the elevation is smooth and monotonic there).
   std::optional<Sample> Crossing(Sample a, Sample b);
   bool Failed(double t, ModelError error);
+  // Narrows the failure found at `bad` down to the second after the last time with an orbit.
+  void LocateFailure(double good, double bad);
 
   Sgp4Propagator& propagator_;
   double epoch_;
@@ -127,6 +129,20 @@ bool PassScan::Failed(double t, ModelError error) {
     result_.errorUnixSeconds = t;
   }
   return false;
+}
+
+void PassScan::LocateFailure(double good, double bad) {
+  while (bad - good > 1.0) {
+    const double middle = 0.5 * (good + bad);
+    const Propagation p = propagator_.At((middle - epoch_) / 60.0);
+    if (p.error == ModelError::None) {
+      good = middle;
+    } else {
+      bad = middle;
+      result_.error = p.error;
+    }
+  }
+  result_.errorUnixSeconds = bad;
 }
 
 template <typename Rule>
@@ -240,7 +256,10 @@ PassSearch PassScan::Run() {
     }
     const double next = std::min(a.t + stride, until);
     auto b = At(next);
-    if (!b) return result_;
+    if (!b) {
+      LocateFailure(a.t, next);
+      return result_;
+    }
     if (stride > step_) {
       a = *b;
       continue;
