@@ -65,7 +65,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "\x9b"
                    "2J",
                    "CAP"},
-                  "not \\x9B2J"}),
+                  "not \\x9B2J"},
+        UsageCase{"PredictCountZero", {"--predict=0", "--tle", "CAP", "--csv", "OUT"},
+                  "--predict takes a count of passes from 1 to 100000, not 0"},
+        UsageCase{"PredictWithCapture", {"--predict", "--tle", "CAP", "CAP"},
+                  "--predict takes no capture"},
+        UsageCase{"PredictWritesOnlyCsv", {"--predict", "--tle", "CAP", "--dump", "OUT"},
+                  "--predict writes only --csv"},
+        UsageCase{"TleWithoutPredict", {"--tle", "CAP", "CAP"}, "need --predict"},
+        UsageCase{"LocationOutOfRange", {"--predict", "--location", "91,10", "--csv", "OUT"},
+                  "--location takes LAT,LON[,ALT]"},
+        UsageCase{"LocationWithComma", {"--predict", "--location", "52,5,13,4,30", "--csv", "OUT"},
+                  "not 52,5,13,4,30"},
+        UsageCase{"MinElevationNegative", {"--predict", "--min-elevation", "-5", "--csv", "OUT"},
+                  "--min-elevation takes degrees from 0 to 89, not -5"},
+        UsageCase{"NoradTooLarge", {"--predict", "--norad", "340000", "--csv", "OUT"},
+                  "--norad takes a catalogue number"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The ends of each range are taken, not only the values one past them refused.
