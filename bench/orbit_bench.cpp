@@ -65,8 +65,7 @@ void YearOfPasses(benchmark::State& state, const ElementSet& set, GroundStation 
   }
   state.counters["passes"] = static_cast<double>(passes);
 }
-BENCHMARK_CAPTURE(YearOfPasses, LowInclinedAt48N, LowInclined(),
-                  GroundStation{48.15, 11.57, 520.0})
+BENCHMARK_CAPTURE(YearOfPasses, LowInclinedAt48N, LowInclined(), GroundStation{48.15, 11.57, 520.0})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(YearOfPasses, SunSynchronousAt48N, SunSynchronous(),
                   GroundStation{48.15, 11.57, 520.0})

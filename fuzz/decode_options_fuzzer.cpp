@@ -58,8 +58,8 @@ bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
          a.archiveTo == b.archiveTo && a.listPasses == b.listPasses &&
          a.seriesNames == b.seriesNames && a.seriesChannels == b.seriesChannels &&
          a.seriesPoints == b.seriesPoints && a.rebuildSummaries == b.rebuildSummaries &&
-         a.limitsPath == b.limitsPath && a.alarmsPath == b.alarmsPath &&
-         a.predict == b.predict && a.predictCount == b.predictCount && a.tlePath == b.tlePath &&
+         a.limitsPath == b.limitsPath && a.alarmsPath == b.alarmsPath && a.predict == b.predict &&
+         a.predictCount == b.predictCount && a.tlePath == b.tlePath &&
          a.noradNumber == b.noradNumber && SamePlace(a.location, b.location) &&
          a.minElevationDeg == b.minElevationDeg;
 }

@@ -99,10 +99,11 @@ std::optional<orbit::GroundStation> ParseLocation(std::string_view text) {
 
 // --predict reads a TLE file and, with --archive, the archive's frames; it writes only --csv.
 std::optional<UsageError> CheckPredictOptions(const DecodeOptions& options) {
-  const bool orbitOptions = !options.tlePath.empty() || options.noradNumber ||
-                            options.location || options.minElevationDeg;
+  const bool orbitOptions = !options.tlePath.empty() || options.noradNumber || options.location ||
+                            options.minElevationDeg;
   if (!options.predict) {
-    if (orbitOptions) return UsageError{"--tle, --norad, --location and --min-elevation need --predict"};
+    if (orbitOptions)
+      return UsageError{"--tle, --norad, --location and --min-elevation need --predict"};
     return std::nullopt;
   }
   if (!options.captures.empty() || !options.tncHost.empty()) {
@@ -320,8 +321,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         option.name == "--archive" || option.name == "--station" || option.name == "--from" ||
         option.name == "--to" || option.name == "--series" || option.name == "--points" ||
         option.name == "--limits" || option.name == "--alarms" || option.name == "--tle" ||
-        option.name == "--norad" || option.name == "--location" ||
-        option.name == "--min-elevation";
+        option.name == "--norad" || option.name == "--location" || option.name == "--min-elevation";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -354,13 +354,16 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.tlePath = value;
     } else if (option.name == "--norad") {
       const auto number = ParseInteger(value, 1, 339999);
-      if (!number) return UsageError{"--norad takes a catalogue number from 1 to 339999, not " + value};
+      if (!number)
+        return UsageError{"--norad takes a catalogue number from 1 to 339999, not " + value};
       options.noradNumber = *number;
     } else if (option.name == "--location") {
       options.location = ParseLocation(value);
       if (!options.location) {
-        return UsageError{"--location takes LAT,LON[,ALT] (degrees -90..90 and -180..180, metres "
-                          "-500..9000), not " + value};
+        return UsageError{
+            "--location takes LAT,LON[,ALT] (degrees -90..90 and -180..180, metres "
+            "-500..9000), not " +
+            value};
       }
     } else if (option.name == "--min-elevation") {
       double degrees = 0;

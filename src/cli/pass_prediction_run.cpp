@@ -53,8 +53,9 @@ std::optional<PredictionSetup> ChooseSetup(const DecodeOptions& options, const C
   if (setup.tlePath.empty() && config.tlePath) {
     // A relative TLE in conf.ini lies beside conf.ini.
     const std::filesystem::path tle(*config.tlePath);
-    setup.tlePath =
-        tle.is_absolute() ? tle.string() : (std::filesystem::path(configPath).parent_path() / tle).string();
+    setup.tlePath = tle.is_absolute()
+                        ? tle.string()
+                        : (std::filesystem::path(configPath).parent_path() / tle).string();
   }
   if (setup.tlePath.empty()) {
     PrintMessage(messages, "--predict needs a TLE file: --tle FILE or TLE in conf.ini.");
@@ -130,11 +131,11 @@ void WarnOfAge(const ElementSet& set, double predictedUnixSeconds, std::FILE* me
   const double days = (predictedUnixSeconds - set.epochUnixSeconds) / 86400.0;
   if (std::fabs(days) <= kElementSetAgeWarningDays) return;
   const std::string epoch = PassTimeText(set.epochUnixSeconds);
-  PrintMessage(messages,
-               "Warning: the element set of " + SatelliteName(set) + " (epoch " + epoch + ") is " +
-                   DecimalText(std::fabs(days), 1) + (days > 0 ? " days old" : " days in the future") +
-                   " at " + PassTimeText(predictedUnixSeconds) +
-                   "; predictions grow less exact by the day: refresh the TLE file.");
+  PrintMessage(messages, "Warning: the element set of " + SatelliteName(set) + " (epoch " + epoch +
+                             ") is " + DecimalText(std::fabs(days), 1) +
+                             (days > 0 ? " days old" : " days in the future") + " at " +
+                             PassTimeText(predictedUnixSeconds) +
+                             "; predictions grow less exact by the day: refresh the TLE file.");
 }
 
 }  // namespace
@@ -155,8 +156,8 @@ int RunPassPrediction(const DecodeOptions& options, char decimalMark, std::FILE*
   const auto set = ChooseElementSet(*setup, messages);
   if (!set) return kExitIncomplete;
 
-  const auto from = options.archiveFrom.value_or(
-      std::chrono::time_point_cast<std::chrono::seconds>(now));
+  const auto from =
+      options.archiveFrom.value_or(std::chrono::time_point_cast<std::chrono::seconds>(now));
   const auto until = options.archiveTo.value_or(from + kDefaultPredictionSpan);
   orbit::PassSearchRequest request;
   request.fromUnixSeconds = static_cast<double>(from.time_since_epoch().count());
@@ -167,8 +168,8 @@ int RunPassPrediction(const DecodeOptions& options, char decimalMark, std::FILE*
   const orbit::PassSearch search =
       orbit::PredictPasses(propagator, set->epochUnixSeconds, *setup->place, request);
 
-  const double lastTime = search.passes.empty() ? request.untilUnixSeconds
-                                                : search.passes.back().set.unixSeconds;
+  const double lastTime =
+      search.passes.empty() ? request.untilUnixSeconds : search.passes.back().set.unixSeconds;
   WarnOfAge(*set, lastTime, messages);
 
   std::vector<PassFrames> frames;
@@ -188,10 +189,10 @@ int RunPassPrediction(const DecodeOptions& options, char decimalMark, std::FILE*
   }
   const bool withFrames = !options.archive.empty();
 
-  const std::string about = SatelliteName(*set) + " over " + PlaceText(*setup->place) +
-                            " above " + DecimalText(setup->minElevationDeg, 1) + " degrees";
-  const std::string span = PassTimeText(request.fromUnixSeconds) + " to " +
-                           PassTimeText(request.untilUnixSeconds);
+  const std::string about = SatelliteName(*set) + " over " + PlaceText(*setup->place) + " above " +
+                            DecimalText(setup->minElevationDeg, 1) + " degrees";
+  const std::string span =
+      PassTimeText(request.fromUnixSeconds) + " to " + PassTimeText(request.untilUnixSeconds);
   bool complete = true;
   switch (search.end) {
     case orbit::PassSearchEnd::NeverRises:
@@ -222,7 +223,8 @@ int RunPassPrediction(const DecodeOptions& options, char decimalMark, std::FILE*
   std::string text;
   if (!search.passes.empty()) text = PassTextHeader(withFrames) + "\n";
   for (std::size_t i = 0; i < search.passes.size(); ++i) {
-    text += TerminalSafeText(PassTextLine(search.passes[i], withFrames ? &frames[i] : nullptr)) + "\n";
+    text +=
+        TerminalSafeText(PassTextLine(search.passes[i], withFrames ? &frames[i] : nullptr)) + "\n";
   }
   std::fputs(text.c_str(), out);
   const bool printed = std::fflush(out) == 0 && !std::ferror(out);

@@ -36,8 +36,8 @@ std::optional<int> PortNumber(std::string_view text) {
 std::optional<double> DecimalIn(std::string_view text, double low, double high) {
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   double value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value,
-                                            std::chars_format::fixed);
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
   if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
       !(value >= low && value <= high)) {
     return std::nullopt;
@@ -85,11 +85,11 @@ void ApplyLine(std::string_view line, int lineNumber, ConfigSettings& settings) 
   } else if (key == "NORAD") {
     long number = 0;
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || error != std::errc() || end != value.data() + value.size() ||
-        number < 1 || number > 339999) {
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < 1 ||
+        number > 339999) {
       settings.problems.push_back(
-          {lineNumber, "NORAD takes a catalogue number from 1 to 339999, not \"" +
-                           std::string(value) + "\""});
+          {lineNumber,
+           "NORAD takes a catalogue number from 1 to 339999, not \"" + std::string(value) + "\""});
     } else {
       settings.noradNumber = number;
     }
@@ -99,9 +99,8 @@ void ApplyLine(std::string_view line, int lineNumber, ConfigSettings& settings) 
       if (const auto read = DecimalIn(value, number.low, number.high)) {
         settings.*number.field = read;
       } else {
-        settings.problems.push_back({lineNumber, std::string(number.key) + " takes " +
-                                                     number.what + ", not \"" +
-                                                     std::string(value) + "\""});
+        settings.problems.push_back({lineNumber, std::string(number.key) + " takes " + number.what +
+                                                     ", not \"" + std::string(value) + "\""});
       }
     }
   }

@@ -34,13 +34,14 @@ long long WholeSeconds(double seconds) { return std::llround(seconds); }
 }  // namespace
 
 std::string PassTimeText(double unixSeconds) {
-  return FormatReceptionTime(std::chrono::sys_seconds(std::chrono::seconds(WholeSeconds(unixSeconds))));
+  return FormatReceptionTime(
+      std::chrono::sys_seconds(std::chrono::seconds(WholeSeconds(unixSeconds))));
 }
 
 std::string PassFramesText(const PassFrames& frames) {
   if (frames.frames == 0) return "missed";
-  std::string text = "received (" + std::to_string(frames.frames) +
-                     (frames.frames == 1 ? " frame" : " frames");
+  std::string text =
+      "received (" + std::to_string(frames.frames) + (frames.frames == 1 ? " frame" : " frames");
   if (!frames.stations.empty()) {
     text += frames.stations.size() == 1 ? ", station " : ", stations ";
     text += StationList(frames);

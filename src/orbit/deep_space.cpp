@@ -55,15 +55,15 @@ BodyTerms TermsFor(const BodyDirection& body, const MeanOrbit& orbit) {
   const double sinW = std::sin(orbit.argumentOfPerigee);
   const double cosW = std::cos(orbit.argumentOfPerigee);
 
-  const double a1 = body.cosPerigee * body.cosNode +
-                    body.sinPerigee * body.cosInclination * body.sinNode;
-  const double a3 = -body.sinPerigee * body.cosNode +
-                    body.cosPerigee * body.cosInclination * body.sinNode;
-  const double a7 = -body.cosPerigee * body.sinNode +
-                    body.sinPerigee * body.cosInclination * body.cosNode;
+  const double a1 =
+      body.cosPerigee * body.cosNode + body.sinPerigee * body.cosInclination * body.sinNode;
+  const double a3 =
+      -body.sinPerigee * body.cosNode + body.cosPerigee * body.cosInclination * body.sinNode;
+  const double a7 =
+      -body.cosPerigee * body.sinNode + body.sinPerigee * body.cosInclination * body.cosNode;
   const double a8 = body.sinPerigee * body.sinInclination;
-  const double a9 = body.sinPerigee * body.sinNode +
-                    body.cosPerigee * body.cosInclination * body.cosNode;
+  const double a9 =
+      body.sinPerigee * body.sinNode + body.cosPerigee * body.cosInclination * body.cosNode;
   const double a10 = body.cosPerigee * body.sinInclination;
   const double a2 = cosI * a7 + sinI * a8;
   const double a4 = cosI * a9 + sinI * a10;
@@ -87,8 +87,8 @@ BodyTerms TermsFor(const BodyDirection& body, const MeanOrbit& orbit) {
   const double z2 = 6.0 * (a1 * a3 + a2 * a4) + t.z32 * e2;
   const double z3 = 3.0 * (a3 * a3 + a4 * a4) + t.z33 * e2;
   t.z11 = -6.0 * a1 * a5 + e2 * (-24.0 * x1 * x7 - 6.0 * x3 * x5);
-  t.z12 = -6.0 * (a1 * a6 + a3 * a5) +
-          e2 * (-24.0 * (x2 * x7 + x1 * x8) - 6.0 * (x3 * x6 + x4 * x5));
+  t.z12 =
+      -6.0 * (a1 * a6 + a3 * a5) + e2 * (-24.0 * (x2 * x7 + x1 * x8) - 6.0 * (x3 * x6 + x4 * x5));
   t.z13 = -6.0 * a3 * a6 + e2 * (-24.0 * x2 * x8 - 6.0 * x4 * x6);
   t.z21 = 6.0 * a2 * a5 + e2 * (24.0 * x1 * x5 - 6.0 * x3 * x7);
   t.z22 = 6.0 * (a4 * a5 + a2 * a6) + e2 * (24.0 * (x2 * x5 + x1 * x6) - 6.0 * (x4 * x7 + x3 * x8));
@@ -171,14 +171,13 @@ DeepSpace::DeepSpace(const DeepSpaceSetup& setup)
                                   cosMoonRa * cosMoonNode + 0.91744867 * sinMoonRa * sinMoonNode);
   moonPerigee = moonPerigeeLongitude + moonPerigee - moonNode;
 
-  const BodyTerms sun = TermsFor({kCosSunPerigee, kSinSunPerigee, kCosEcliptic, kSinEcliptic,
-                                  cosNode, sinNode, kSunStrength},
-                                 o);
-  const BodyTerms moon = TermsFor(
-      {std::cos(moonPerigee), std::sin(moonPerigee), cosMoonInclination, sinMoonInclination,
-       cosMoonRa * cosNode + sinMoonRa * sinNode, sinNode * cosMoonRa - cosNode * sinMoonRa,
-       kMoonStrength},
+  const BodyTerms sun = TermsFor(
+      {kCosSunPerigee, kSinSunPerigee, kCosEcliptic, kSinEcliptic, cosNode, sinNode, kSunStrength},
       o);
+  const BodyTerms moon = TermsFor({std::cos(moonPerigee), std::sin(moonPerigee), cosMoonInclination,
+                                   sinMoonInclination, cosMoonRa * cosNode + sinMoonRa * sinNode,
+                                   sinNode * cosMoonRa - cosNode * sinMoonRa, kMoonStrength},
+                                  o);
   moonMeanAnomalyAtEpoch_ = ModTwoPi(4.7199672 + 0.22997150 * day - moonPerigeeLongitude);
   sunMeanAnomalyAtEpoch_ = ModTwoPi(6.2565837 + 0.017201977 * day);
   sun_ = HarmonicsFor<Harmonics>(sun, kSunEccentricity, e2);
@@ -264,9 +263,9 @@ DeepSpace::DeepSpace(const DeepSpaceSetup& setup)
     const double f322 = -1.875 * sinI * (1.0 + 2.0 * cosI - 3.0 * cos2);
     const double f441 = 35.0 * sin2 * f220;
     const double f442 = 39.3750 * sin2 * sin2;
-    const double f522 = 9.84375 * sinI *
-                        (sin2 * (1.0 - 2.0 * cosI - 5.0 * cos2) +
-                         0.33333333 * (-2.0 + 4.0 * cosI + 6.0 * cos2));
+    const double f522 =
+        9.84375 * sinI *
+        (sin2 * (1.0 - 2.0 * cosI - 5.0 * cos2) + 0.33333333 * (-2.0 + 4.0 * cosI + 6.0 * cos2));
     const double f523 = sinI * (4.92187512 * sin2 * (-2.0 - 4.0 * cosI + 10.0 * cos2) +
                                 6.56250012 * (1.0 + 2.0 * cosI - 3.0 * cos2));
     const double f542 =
@@ -378,8 +377,8 @@ void DeepSpace::ApplySecular(double t, MeanOrbit& orbit) {
 
 void DeepSpace::ApplyPeriodic(double t, MeanOrbit& orbit) const {
   // Each body's mean anomaly, then its true anomaly to first order in its eccentricity.
-  auto body = [t](const Harmonics& h, double anomalyAtEpoch, double meanMotion,
-                  double eccentricity, double out[5]) {
+  auto body = [t](const Harmonics& h, double anomalyAtEpoch, double meanMotion, double eccentricity,
+                  double out[5]) {
     const double m = anomalyAtEpoch + meanMotion * t;
     const double f = m + 2.0 * eccentricity * std::sin(m);
     const double sinF = std::sin(f);
@@ -420,8 +419,8 @@ void DeepSpace::ApplyPeriodic(double t, MeanOrbit& orbit) const {
   const double alpha = sinI * sinNode + (dh * cosNode + di * cosI * sinNode);
   const double beta = sinI * cosNode + (-dh * sinNode + di * cosI * cosNode);
   const double node = ModTwoPi(orbit.node);
-  const double longitude = orbit.meanAnomaly + orbit.argumentOfPerigee + cosI * node +
-                           (dl + dgh - di * node * sinI);
+  const double longitude =
+      orbit.meanAnomaly + orbit.argumentOfPerigee + cosI * node + (dl + dgh - di * node * sinI);
   double newNode = std::atan2(alpha, beta);
   if (std::fabs(node - newNode) > kPi) newNode += newNode < node ? kTwoPi : -kTwoPi;
   orbit.node = newNode;

@@ -79,8 +79,7 @@ LookAngles LookFrom(const StationFrame& station, const StateVector& earthFixed) 
       horizontal > 0.0
           ? (east * Dot(rate, station.east) + north * Dot(rate, station.north)) / horizontal
           : 0.0;
-  look.elevationRate =
-      (upRate * horizontal - up * horizontalRate) / (horizontal2 + up * up);
+  look.elevationRate = (upRate * horizontal - up * horizontalRate) / (horizontal2 + up * up);
   return look;
 }
 

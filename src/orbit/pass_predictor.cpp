@@ -46,10 +46,10 @@ class PassScan {
     const double perMinute = el.meanMotion;
     // The fastest the satellite's direction from the geocentre can turn against the Earth: at
     // perigee, with room for the mean motion growing by drag.
-    const double perigeeRate = perMinute / 60.0 * (1.0 + e) * (1.0 + e) / std::pow(1.0 - e * e, 1.5);
+    const double perigeeRate =
+        perMinute / 60.0 * (1.0 + e) * (1.0 + e) / std::pow(1.0 - e * e, 1.5);
     angularRateBound_ = 1.1 * perigeeRate + kEarthRotationPerSecond;
-    const double semiMajorKm =
-        std::pow(wgs72::kXke / perMinute, 2.0 / 3.0) * wgs72::kEarthRadiusKm;
+    const double semiMajorKm = std::pow(wgs72::kXke / perMinute, 2.0 / 3.0) * wgs72::kEarthRadiusKm;
     const double apogeeKm = semiMajorKm * (1.0 + e) * 1.01;
     const double stationRadius = Length(station_.positionKm);
     stationDirection_ = {station_.positionKm.x / stationRadius,
@@ -71,9 +71,7 @@ class PassScan {
  private:
   std::optional<Sample> At(double t);
   bool Above(const Sample& s) const { return s.look.elevationDeg >= request_.minElevationDeg; }
-  static PassPoint Point(const Sample& s) {
-    return {s.t, s.look.azimuthDeg, s.look.elevationDeg};
-  }
+  static PassPoint Point(const Sample& s) { return {s.t, s.look.azimuthDeg, s.look.elevationDeg}; }
   // The time in [a, b] where `rule` turns from a's value to b's, by bisection.
   template <typename Rule>
   std::optional<Sample> Bisect(Sample a, Sample b, Rule rule, double tolerance);
@@ -186,8 +184,8 @@ std::optional<Sample> PassScan::Crossing(Sample a, Sample b) {
   int keptSide = 0;
   double previous = a.t;
   for (int iteration = 0; iteration < 60; ++iteration) {
-    const double t = std::clamp(fb != fa ? b.t - fb * (b.t - a.t) / (fb - fa) : 0.5 * (a.t + b.t),
-                                a.t, b.t);
+    const double t =
+        std::clamp(fb != fa ? b.t - fb * (b.t - a.t) / (fb - fa) : 0.5 * (a.t + b.t), a.t, b.t);
     const auto s = At(t);
     if (!s) return std::nullopt;
     // Two estimates this close: the crossing is known to the tolerance.

@@ -22,8 +22,8 @@ constexpr double kRetrogradeGuard = 1.5e-12;
 
 // The long-period J3 coefficient of the mean longitude, guarded at i = 180 degrees.
 double LongitudeCoefficient(double sinI, double cosI) {
-  const double onePlusCos = std::fabs(cosI + 1.0) > kRetrogradeGuard ? 1.0 + cosI
-                                                                       : kRetrogradeGuard;
+  const double onePlusCos =
+      std::fabs(cosI + 1.0) > kRetrogradeGuard ? 1.0 + cosI : kRetrogradeGuard;
   return -0.25 * kJ3OverJ2 * sinI * (3.0 + 5.0 * cosI) / onePlusCos;
 }
 
@@ -93,9 +93,10 @@ Sgp4Propagator::Sgp4Propagator(const MeanElements& elements) : elements_(element
   const double psi2 = std::fabs(1.0 - eta2);
   const double coef = qms4 * std::pow(xi, 4);
   const double coef1 = coef / std::pow(psi2, 3.5);
-  const double c2 = coef1 * n *
-                    (a * (1.0 + 1.5 * eta2 + eEta * (4.0 + eta2)) +
-                     0.375 * kJ2 * xi / psi2 * threeCos2Minus1_ * (8.0 + 3.0 * eta2 * (8.0 + eta2)));
+  const double c2 =
+      coef1 * n *
+      (a * (1.0 + 1.5 * eta2 + eEta * (4.0 + eta2)) +
+       0.375 * kJ2 * xi / psi2 * threeCos2Minus1_ * (8.0 + 3.0 * eta2 * (8.0 + eta2)));
   const double bstar = elements.bstar;
   c1_ = bstar * c2;
   const double c3 = e > 1.0e-4 ? -2.0 * coef * xi * kJ3OverJ2 * n * sinInclination_ / e : 0.0;
@@ -119,9 +120,8 @@ Sgp4Propagator::Sgp4Propagator(const MeanElements& elements) : elements_(element
                  0.0625 * temp2 * (7.0 - 114.0 * cos2 + 395.0 * cos4) +
                  temp3 * (3.0 - 36.0 * cos2 + 49.0 * cos4);
   const double nodeRateJ2 = -temp1 * cosInclination_;
-  nodeRate_ = nodeRateJ2 +
-              (0.5 * temp2 * (4.0 - 19.0 * cos2) + 2.0 * temp3 * (3.0 - 7.0 * cos2)) *
-                  cosInclination_;
+  nodeRate_ = nodeRateJ2 + (0.5 * temp2 * (4.0 - 19.0 * cos2) + 2.0 * temp3 * (3.0 - 7.0 * cos2)) *
+                               cosInclination_;
 
   perigeeDragCoefficient_ = bstar * c3 * std::cos(elements.argumentOfPerigee);
   anomalyDragCoefficient_ = e > 1.0e-4 ? -kTwoThirds * coef * bstar / eEta : 0.0;
@@ -250,7 +250,8 @@ Propagation Sgp4Propagator::At(double t) {
   const double axn = ep * std::cos(mean.argumentOfPerigee);
   double temp = 1.0 / (am * (1.0 - ep * ep));
   const double ayn = ep * std::sin(mean.argumentOfPerigee) + temp * yCoefficient;
-  const double xl = mean.meanAnomaly + mean.argumentOfPerigee + mean.node + temp * lCoefficient * axn;
+  const double xl =
+      mean.meanAnomaly + mean.argumentOfPerigee + mean.node + temp * lCoefficient * axn;
 
   // Kepler's equation in the eccentric longitude, with steps bounded for very eccentric orbits.
   const double u = ModTwoPi(xl - mean.node);

@@ -50,8 +50,8 @@ class Sgp4Propagator {
  private:
   MeanElements elements_;
   // Recovered from the Kozai mean motion the set gives.
-  double meanMotion_ = 0;      // rad/min
-  double semiMajorAxis_ = 0;   // Earth radii
+  double meanMotion_ = 0;     // rad/min
+  double semiMajorAxis_ = 0;  // Earth radii
   // Low perigees (under 220 km) drop the higher drag terms.
   bool simpleDrag_ = false;
   double cosInclination_ = 0;

@@ -22,7 +22,8 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // Columns first..last, 1-based and inclusive, as the format's tables number them.
 std::string_view Columns(std::string_view line, int first, int last) {
-  return line.substr(static_cast<std::size_t>(first - 1), static_cast<std::size_t>(last - first + 1));
+  return line.substr(static_cast<std::size_t>(first - 1),
+                     static_cast<std::size_t>(last - first + 1));
 }
 
 std::optional<double> Decimal(std::string_view field) {
@@ -30,8 +31,8 @@ std::optional<double> Decimal(std::string_view field) {
   if (!field.empty() && field.front() == '+') field.remove_prefix(1);
   if (field.empty()) return std::nullopt;
   double value = 0;
-  const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value,
-                                            std::chars_format::fixed);
+  const auto [end, error] =
+      std::from_chars(field.data(), field.data() + field.size(), value, std::chars_format::fixed);
   if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value)) {
     return std::nullopt;
   }
@@ -51,16 +52,21 @@ std::optional<long> Whole(std::string_view field) {
 // exponent digit.
 std::optional<double> ImpliedPointExponent(std::string_view field) {
   double sign = 1.0;
-  if (field.front() == '-') sign = -1.0;
-  else if (field.front() != ' ' && field.front() != '+') return std::nullopt;
+  if (field.front() == '-')
+    sign = -1.0;
+  else if (field.front() != ' ' && field.front() != '+')
+    return std::nullopt;
   const std::string_view digits = field.substr(1, 5);
   const std::string_view exponentSign = field.substr(6, 1);
   const std::string_view exponentDigit = field.substr(7, 1);
   double mantissa = 0;
   for (const char c : digits) {
-    if (c == ' ') mantissa *= 10;  // blanks stand for leading zeros
-    else if (std::isdigit(static_cast<unsigned char>(c))) mantissa = mantissa * 10 + (c - '0');
-    else return std::nullopt;
+    if (c == ' ')
+      mantissa *= 10;  // blanks stand for leading zeros
+    else if (std::isdigit(static_cast<unsigned char>(c)))
+      mantissa = mantissa * 10 + (c - '0');
+    else
+      return std::nullopt;
   }
   if (exponentSign != "-" && exponentSign != "+" && exponentSign != " ") return std::nullopt;
   if (!std::isdigit(static_cast<unsigned char>(exponentDigit.front()))) return std::nullopt;
@@ -100,8 +106,10 @@ std::optional<double> Angle(std::string_view field, double limit) {
 // Days from 1970-01-01 to 1 January of `year`; the set's day 1.0 is that midnight.
 double UnixDaysAtYearStart(int year) {
   long days = 0;
-  for (int y = 1970; y < year; ++y) days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
-  for (int y = year; y < 1970; ++y) days -= (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
+  for (int y = 1970; y < year; ++y)
+    days += (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
+  for (int y = year; y < 1970; ++y)
+    days -= (y % 4 == 0 && (y % 100 != 0 || y % 400 == 0)) ? 366 : 365;
   return static_cast<double>(days);
 }
 
@@ -110,8 +118,10 @@ double UnixDaysAtYearStart(int year) {
 int LineChecksum(std::string_view line) {
   int sum = 0;
   for (const char c : line.substr(0, kLineColumns - 1)) {
-    if (std::isdigit(static_cast<unsigned char>(c))) sum += c - '0';
-    else if (c == '-') sum += 1;
+    if (std::isdigit(static_cast<unsigned char>(c)))
+      sum += c - '0';
+    else if (c == '-')
+      sum += 1;
   }
   return sum % 10;
 }
@@ -139,7 +149,8 @@ std::variant<ElementSet, LineProblem> ParseElementLines(std::string_view line1,
         return problem(which, "no checksum digit in column 69");
       }
       if (line[68] - '0' != LineChecksum(line)) {
-        return problem(which, "checksum " + std::string(1, line[68]) + " does not match the line (" +
+        return problem(which, "checksum " + std::string(1, line[68]) +
+                                  " does not match the line (" +
                                   std::to_string(LineChecksum(line)) + ")");
       }
     }
@@ -193,12 +204,13 @@ std::variant<ElementSet, LineProblem> ParseElementLines(std::string_view line1,
   if (!node) return problem(2, "right ascension (columns 18-25) is not within 0..360 degrees");
   const std::string_view eccentricityDigits = Columns(l2, 27, 33);
   const auto eccentricity = Whole(eccentricityDigits);
-  if (!eccentricity || *eccentricity < 0 || eccentricityDigits.find_first_not_of(" 0123456789") !=
-                                                 std::string_view::npos) {
+  if (!eccentricity || *eccentricity < 0 ||
+      eccentricityDigits.find_first_not_of(" 0123456789") != std::string_view::npos) {
     return problem(2, "eccentricity (columns 27-33) is not seven digits");
   }
   const auto perigee = Angle(Columns(l2, 35, 42), 360.0);
-  if (!perigee) return problem(2, "argument of perigee (columns 35-42) is not within 0..360 degrees");
+  if (!perigee)
+    return problem(2, "argument of perigee (columns 35-42) is not within 0..360 degrees");
   const auto anomaly = Angle(Columns(l2, 44, 51), 360.0);
   if (!anomaly) return problem(2, "mean anomaly (columns 44-51) is not within 0..360 degrees");
   const auto meanMotion = Decimal(Columns(l2, 53, 63));

@@ -73,8 +73,8 @@ TEST_F(PredictTest, TakesTheStationAndSatelliteFromConfIni) {
   WriteText("conf.ini",
             "STATION=Longyearbyen\r\nLATITUDE = 78.23\r\nLONGITUDE=15.41\r\nALTITUDE=450\r\n"
             "MIN_ELEVATION=5\r\nNORAD=28057\r\nTLE=stations.tle\r\n");
-  const int status = Run(Options({"--predict", "4", "--from", "2006-06-27", "--csv",
-                                  PathOf("passes.csv"), "--quiet"}));
+  const int status = Run(Options(
+      {"--predict", "4", "--from", "2006-06-27", "--csv", PathOf("passes.csv"), "--quiet"}));
   ASSERT_EQ(status, 0) << messages_.Text();
   EXPECT_EQ(messages_.Text(), "");
 
@@ -123,8 +123,8 @@ class PredictConfigProblems : public PredictTest,
 TEST_P(PredictConfigProblems, AreNamedByFileAndLine) {
   WriteText("stations.tle", kCbers);
   WriteText("conf.ini", GetParam().conf);
-  const int status = Run(Options({"--predict", "--tle", PathOf("stations.tle"), "--csv",
-                                  PathOf("passes.csv")}));
+  const int status =
+      Run(Options({"--predict", "--tle", PathOf("stations.tle"), "--csv", PathOf("passes.csv")}));
   EXPECT_EQ(status, 2);
   EXPECT_NE(messages_.Text().find(PathOf("conf.ini") + GetParam().message), std::string::npos)
       << messages_.Text();
@@ -155,8 +155,7 @@ TEST_F(PredictTest, WithoutAPlaceSaysWhereToGiveOne) {
 
 TEST_F(PredictTest, SeveralSatellitesNeedTheOneChosen) {
   WriteText("stations.tle", std::string(kMolniya) + kCbers);
-  EXPECT_EQ(Run(Options({"--predict", "--tle", PathOf("stations.tle"), "--location", "52,13"})),
-            1);
+  EXPECT_EQ(Run(Options({"--predict", "--tle", PathOf("stations.tle"), "--location", "52,13"})), 1);
   EXPECT_NE(messages_.Text().find("holds several satellites: choose one with --norad or NORAD"),
             std::string::npos)
       << messages_.Text();
@@ -182,8 +181,8 @@ TEST_F(PredictTest, ABadSetElsewhereInTheFileIsReportedAndSkipped) {
 
 TEST_F(PredictTest, AnOldSetIsUsedWithAWarningOfItsAge) {
   WriteText("stations.tle", kCbers);
-  const int status = Run(Options({"--predict", "1", "--tle", PathOf("stations.tle"),
-                                  "--location", "78.23,15.41", "--from", "2006-07-20"}));
+  const int status = Run(Options({"--predict", "1", "--tle", PathOf("stations.tle"), "--location",
+                                  "78.23,15.41", "--from", "2006-07-20"}));
   EXPECT_EQ(status, 0);
   // Epoch 2006-06-26 18:52; the first pass after 20 July 00:00 is some 23.2 days later.
   EXPECT_NE(messages_.Text().find("Warning: the element set of CBERS 2 (28057) (epoch "
@@ -195,9 +194,9 @@ TEST_F(PredictTest, AnOldSetIsUsedWithAWarningOfItsAge) {
 
 TEST_F(PredictTest, ASpanWithoutPassesIsSaidSo) {
   WriteText("stations.tle", kCbers);
-  const int status = Run(Options({"--predict", "--tle", PathOf("stations.tle"), "--location",
-                                  "-10,20", "--min-elevation", "89", "--from", "2006-06-27",
-                                  "--to", "2006-06-27 06:00:00"}));
+  const int status = Run(
+      Options({"--predict", "--tle", PathOf("stations.tle"), "--location", "-10,20",
+               "--min-elevation", "89", "--from", "2006-06-27", "--to", "2006-06-27 06:00:00"}));
   EXPECT_EQ(status, 0);
   EXPECT_NE(messages_.Text().find("does not rise above 89.0 degrees at -10.0000,20.0000,0 m from "
                                   "2006-06-27 00:00:00 to 2006-06-27 06:00:00"),

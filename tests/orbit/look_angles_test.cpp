@@ -60,14 +60,14 @@ TEST_P(LookAnglesTest, AreMeasuredFromNorthThroughEastAndFromTheHorizon) {
   EXPECT_NEAR(look.rangeKm, Length(c.eastNorthUp), 1e-9);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, LookAnglesTest,
-    ::testing::Values(LookCase{"Zenith", {0, 0, 400}, 0, 90}, LookCase{"North", {0, 1000, 0}, 0, 0},
-                      LookCase{"EastRaised", {1000, 0, 1000}, 90, 45},
-                      LookCase{"South", {0, -500, 0}, 180, 0},
-                      LookCase{"WestBelow", {-1000, 0, -1000}, 270, -45},
-                      LookCase{"NorthWest", {-700, 700, 0}, 315, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, LookAnglesTest,
+                         ::testing::Values(LookCase{"Zenith", {0, 0, 400}, 0, 90},
+                                           LookCase{"North", {0, 1000, 0}, 0, 0},
+                                           LookCase{"EastRaised", {1000, 0, 1000}, 90, 45},
+                                           LookCase{"South", {0, -500, 0}, 180, 0},
+                                           LookCase{"WestBelow", {-1000, 0, -1000}, 270, -45},
+                                           LookCase{"NorthWest", {-700, 700, 0}, 315, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The elevation rate is exact: it matches the elevation's change over a short time.
 TEST(LookAngles, ElevationRateIsTheElevationsDerivative) {

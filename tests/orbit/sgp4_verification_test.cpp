@@ -16,7 +16,7 @@
 namespace quorvane::orbit {
 namespace {
 
-constexpr double kPositionToleranceKm = 0.001;   // 1 m
+constexpr double kPositionToleranceKm = 0.001;    // 1 m
 constexpr double kVelocityToleranceKmS = 1.0e-6;  // 1 mm/s
 
 struct VerificationSet {
@@ -83,7 +83,8 @@ std::vector<ReferenceRun> ReadReferenceRuns() {
     std::istringstream fields(line);
     ReferenceLine reference;
     fields >> reference.minutes >> reference.position.x >> reference.position.y >>
-        reference.position.z >> reference.velocity.x >> reference.velocity.y >> reference.velocity.z;
+        reference.position.z >> reference.velocity.x >> reference.velocity.y >>
+        reference.velocity.z;
     if (fields && !runs.empty()) runs.back().lines.push_back(reference);
   }
   return runs;
@@ -143,10 +144,9 @@ TEST(Sgp4Verification, EveryListedTimeOfEverySatelliteMatchesTheReference) {
     // Where the listing ends: at the stop time, or one step before the error that ended it.
     const double last = run.lines.back().minutes;
     if (endsInError) {
-      const double next =
-          run.lines.size() == 1
-              ? last
-              : std::min(last + verification.stepMinutes, verification.stopMinutes);
+      const double next = run.lines.size() == 1
+                              ? last
+                              : std::min(last + verification.stepMinutes, verification.stopMinutes);
       EXPECT_LT(last, verification.stopMinutes);
       EXPECT_EQ(propagator.At(next).error, ending->second)
           << ModelErrorText(propagator.At(next).error);

@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadSetCase{"ChecksumOfLine2", Lines({"X", kCbersLine1, WithChecksum(kCbersLine2, '1')}), 3,
                    "checksum 1 does not match the line (0)"},
-        BadSetCase{"ChecksumMissing", Lines({std::string(kCbersLine1).substr(0, 68), kCbersLine2}), 1,
-                   "no checksum digit"},
+        BadSetCase{"ChecksumMissing", Lines({std::string(kCbersLine1).substr(0, 68), kCbersLine2}),
+                   1, "no checksum digit"},
         BadSetCase{"ShortLine", Lines({kCbersLine1, std::string(kCbersLine2).substr(0, 60)}), 2,
                    "has 60 columns, not 69"},
         BadSetCase{"NumbersDiffer", Lines({kCbersLine1, Edited(kCbersLine2, 3, "28058")}), 2,
