@@ -3,8 +3,10 @@
 // instead, saying what of it), and read back the same from their own canonical argument form
 // (separate and "--name=value" values alike), and that a request for the version wins over
 // anything after it.
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +35,20 @@ std::vector<std::string> SplitAtNul(const std::uint8_t* data, std::size_t size) 
   return words;
 }
 
+bool SamePlace(const std::optional<quorvane::orbit::GroundStation>& a,
+               const std::optional<quorvane::orbit::GroundStation>& b) {
+  if (!a || !b) return a.has_value() == b.has_value();
+  return a->latitudeDeg == b->latitudeDeg && a->longitudeDeg == b->longitudeDeg &&
+         a->altitudeM == b->altitudeM;
+}
+
+// The shortest decimal text that reads back as the same number.
+std::string DecimalText(double value) {
+  char text[64];
+  const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed).ptr;
+  return std::string(text, end);
+}
+
 bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
   return a.captures == b.captures && a.csvPath == b.csvPath && a.reportPath == b.reportPath &&
          a.dumpPath == b.dumpPath && a.reportPosition == b.reportPosition &&
@@ -42,7 +58,10 @@ bool SameOptions(const DecodeOptions& a, const DecodeOptions& b) {
          a.archiveTo == b.archiveTo && a.listPasses == b.listPasses &&
          a.seriesNames == b.seriesNames && a.seriesChannels == b.seriesChannels &&
          a.seriesPoints == b.seriesPoints && a.rebuildSummaries == b.rebuildSummaries &&
-         a.limitsPath == b.limitsPath && a.alarmsPath == b.alarmsPath;
+         a.limitsPath == b.limitsPath && a.alarmsPath == b.alarmsPath && a.predict == b.predict &&
+         a.predictCount == b.predictCount && a.tlePath == b.tlePath &&
+         a.noradNumber == b.noradNumber && SamePlace(a.location, b.location) &&
+         a.minElevationDeg == b.minElevationDeg;
 }
 
 std::string NameOf(quorvane::InputFormat format) {
@@ -92,6 +111,15 @@ std::vector<std::string> CanonicalArguments(const DecodeOptions& options, ValueF
   if (options.rebuildSummaries) arguments.push_back("--rebuild-summaries");
   if (!options.limitsPath.empty()) add("--limits", options.limitsPath);
   if (!options.alarmsPath.empty()) add("--alarms", options.alarmsPath);
+  if (options.predict) add("--predict", std::to_string(options.predictCount));
+  if (!options.tlePath.empty()) add("--tle", options.tlePath);
+  if (options.noradNumber) add("--norad", std::to_string(*options.noradNumber));
+  if (options.location) {
+    add("--location", DecimalText(options.location->latitudeDeg) + "," +
+                          DecimalText(options.location->longitudeDeg) + "," +
+                          DecimalText(options.location->altitudeM));
+  }
+  if (options.minElevationDeg) add("--min-elevation", DecimalText(*options.minElevationDeg));
   // Captures that look like options are only taken as captures after "--".
   arguments.push_back("--");
   arguments.insert(arguments.end(), options.captures.begin(), options.captures.end());
@@ -106,7 +134,14 @@ void CheckAccepted(const DecodeOptions& options, const std::vector<std::string>&
     Require(options.reportPath.empty(), "live reception writes no report");
     return;
   }
-  if (options.ReadsArchive()) {
+  if (options.predict) {
+    // A prediction reads a TLE file (and perhaps the archive), never a capture.
+    Require(options.captures.empty(), "a prediction names no capture");
+    Require(options.predictCount >= 1, "a prediction lists at least one pass");
+    Require(!options.minElevationDeg ||
+                (*options.minElevationDeg >= 0.0 && *options.minElevationDeg <= 89.0),
+            "the lowest elevation lies within 0..89 degrees");
+  } else if (options.ReadsArchive()) {
     // The archive is the batch, or its passes, series or summaries are asked for.
     Require(options.archiveFrom || options.archiveTo || options.listPasses ||
                 !options.seriesNames.empty() || options.rebuildSummaries,

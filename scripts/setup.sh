@@ -6,7 +6,7 @@ run_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev qt6-char
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth clang libclang-rt-14-dev
   locales time desktop-file-utils lintian libxml2-utils xdg-utils libfile-mimeinfo-perl
   shared-mime-info groff man-db bash-completion file socat direwolf
-  postgresql postgresql-common sqlite3 x11-utils)
+  postgresql postgresql-common sqlite3 x11-utils python3-sgp4 python3-skyfield)
 packages=("${run_packages[@]}")
 setup_mode=${1:-test}
 if [ "$setup_mode" = test ]; then packages+=("${test_packages[@]}"); fi

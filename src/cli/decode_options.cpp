@@ -1,6 +1,8 @@
 #include "cli/decode_options.h"
 
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -67,6 +69,55 @@ std::optional<std::chrono::sys_seconds> ParseRangeTime(std::string_view text, bo
     return *midnight + std::chrono::days(1) - std::chrono::seconds(1);
   }
   return ParseReceptionTime(text);
+}
+
+// "LAT,LON" or "LAT,LON,ALT": degrees and metres, "." as the decimal mark.
+std::optional<orbit::GroundStation> ParseLocation(std::string_view text) {
+  std::vector<double> values;
+  while (values.size() < 4) {
+    const auto comma = text.find(',');
+    std::string_view part = text.substr(0, comma);
+    if (!part.empty() && part.front() == '+') part.remove_prefix(1);
+    double value = 0;
+    const auto [end, error] =
+        std::from_chars(part.data(), part.data() + part.size(), value, std::chars_format::fixed);
+    if (part.empty() || error != std::errc() || end != part.data() + part.size()) {
+      return std::nullopt;
+    }
+    values.push_back(value);
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  if (values.size() < 2 || values.size() > 3) return std::nullopt;
+  const orbit::GroundStation place{values[0], values[1], values.size() == 3 ? values[2] : 0.0};
+  if (!(std::fabs(place.latitudeDeg) <= 90.0) || !(std::fabs(place.longitudeDeg) <= 180.0) ||
+      !(place.altitudeM >= -500.0 && place.altitudeM <= 9000.0)) {
+    return std::nullopt;
+  }
+  return place;
+}
+
+// --predict reads a TLE file and, with --archive, the archive's frames; it writes only --csv.
+std::optional<UsageError> CheckPredictOptions(const DecodeOptions& options) {
+  const bool orbitOptions = !options.tlePath.empty() || options.noradNumber || options.location ||
+                            options.minElevationDeg;
+  if (!options.predict) {
+    if (orbitOptions)
+      return UsageError{"--tle, --norad, --location and --min-elevation need --predict"};
+    return std::nullopt;
+  }
+  if (!options.captures.empty() || !options.tncHost.empty()) {
+    return UsageError{"--predict takes no capture and no --tnc"};
+  }
+  if (!options.dumpPath.empty() || !options.reportPath.empty() || !options.toKssPath.empty() ||
+      !options.seriesNames.empty() || options.listPasses || options.rebuildSummaries ||
+      !options.limitsPath.empty()) {
+    return UsageError{"--predict writes only --csv"};
+  }
+  if (options.archiveFrom && options.archiveTo && *options.archiveFrom > *options.archiveTo) {
+    return UsageError{"--from is later than --to"};
+  }
+  return std::nullopt;
 }
 
 // What --archive does depends on what else is given: captures or --tnc add, --from/--to read a
@@ -190,7 +241,22 @@ std::string UsageText() {
          "are written as frames arrive, and the link is retried every 5 s when it drops; with "
          "--limits each state change is also told on standard error as it happens\n"
          "  --record-capture FILE  the recording of the received frames (never replaced), "
-         "default rx-YYYYMMDD-HHMMSS.kss (UTC start) in the current folder\n";
+         "default rx-YYYYMMDD-HHMMSS.kss (UTC start) in the current folder\n"
+         "\n"
+         "usage: quorvane-decode --predict [N] [--tle FILE] [--norad N] [--location LAT,LON[,ALT]] "
+         "[--min-elevation DEG] [--from TIME] [--to TIME] [--csv FILE] [--archive DB]\n"
+         "  the next N passes (default 10) of the satellite over the station from --from (default "
+         "now) to --to (default 30 days on): rise, highest point and set (UTC), highest elevation, "
+         "azimuths and duration; with --archive each pass is marked received (its frames and "
+         "stations) or missed\n"
+         "  --tle FILE       two- or three-line element sets as CelesTrak, Space-Track or SatNOGS "
+         "DB give them (default: TLE in conf.ini)\n"
+         "  --norad N        the satellite's catalogue number (default: NORAD in conf.ini; "
+         "needed when the file holds several satellites)\n"
+         "  --location LAT,LON[,ALT]  the station on the WGS-84 ellipsoid, degrees and metres "
+         "(default: LATITUDE, LONGITUDE, ALTITUDE in conf.ini)\n"
+         "  --min-elevation DEG  a pass counts from this elevation, 0..89 (default: MIN_ELEVATION "
+         "in conf.ini, else 0)\n";
 }
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
@@ -219,6 +285,24 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.listPasses = true;
       continue;
     }
+    if (option.name == "--predict") {
+      // The count is optional: taken when the next word is a whole number.
+      options.predict = true;
+      std::optional<std::string_view> count = option.inlineValue;
+      if (!count && i + 1 < arguments.size() && !arguments[i + 1].empty() &&
+          std::isdigit(static_cast<unsigned char>(arguments[i + 1].front()))) {
+        count = arguments[++i];
+      }
+      if (count) {
+        const auto passes = ParseInteger(*count, 1, kMaxPredictedPasses);
+        if (!passes) {
+          return UsageError{"--predict takes a count of passes from 1 to " +
+                            std::to_string(kMaxPredictedPasses) + ", not " + std::string(*count)};
+        }
+        options.predictCount = *passes;
+      }
+      continue;
+    }
     if (option.name == "--rebuild-summaries" && !option.inlineValue) {
       options.rebuildSummaries = true;
       continue;
@@ -236,7 +320,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         option.name == "--threads" || option.name == "--input" || option.name == "--to-kss" ||
         option.name == "--archive" || option.name == "--station" || option.name == "--from" ||
         option.name == "--to" || option.name == "--series" || option.name == "--points" ||
-        option.name == "--limits" || option.name == "--alarms";
+        option.name == "--limits" || option.name == "--alarms" || option.name == "--tle" ||
+        option.name == "--norad" || option.name == "--location" || option.name == "--min-elevation";
     if (!takesValue) return UsageError{"unknown option " + word};
     std::string value;
     if (option.inlineValue) {
@@ -265,6 +350,30 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option.name == "--tnc") {
       if (!ParseTncAddress(value, options))
         return UsageError{"--tnc takes HOST:PORT, not " + value};
+    } else if (option.name == "--tle") {
+      options.tlePath = value;
+    } else if (option.name == "--norad") {
+      const auto number = ParseInteger(value, 1, 339999);
+      if (!number)
+        return UsageError{"--norad takes a catalogue number from 1 to 339999, not " + value};
+      options.noradNumber = *number;
+    } else if (option.name == "--location") {
+      options.location = ParseLocation(value);
+      if (!options.location) {
+        return UsageError{
+            "--location takes LAT,LON[,ALT] (degrees -90..90 and -180..180, metres "
+            "-500..9000), not " +
+            value};
+      }
+    } else if (option.name == "--min-elevation") {
+      double degrees = 0;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), degrees,
+                                                std::chars_format::fixed);
+      if (error != std::errc() || end != value.data() + value.size() || !(degrees >= 0.0) ||
+          degrees > 89.0) {
+        return UsageError{"--min-elevation takes degrees from 0 to 89, not " + value};
+      }
+      options.minElevationDeg = degrees;
     } else if (option.name == "--limits") {
       options.limitsPath = value;
     } else if (option.name == "--alarms") {
@@ -317,6 +426,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       options.maxRecordsGiven = true;
     }
   }
+  if (auto error = CheckPredictOptions(options)) return *error;
+  if (options.predict) return options;
   if (auto error = CheckArchiveOptions(options)) return *error;
   if (!options.alarmsPath.empty() && options.limitsPath.empty()) {
     return UsageError{"--alarms needs --limits"};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "capture/input_format.h"
+#include "orbit/look_angles.h"
 #include "version/quorvane_version.h"
 
 namespace quorvane::cli {
@@ -65,8 +66,21 @@ struct DecodeOptions {
   std::string limitsPath;
   std::string alarmsPath;
 
+  // --predict: the next passes of one satellite of a TLE file over the station, from
+  // archiveFrom (else now) up to archiveTo (else 30 days on); with --archive each is marked
+  // received or missed. Unset places and numbers come from conf.ini.
+  bool predict = false;
+  int predictCount = 10;
+  std::string tlePath;
+  std::optional<long> noradNumber;
+  std::optional<orbit::GroundStation> location;
+  std::optional<double> minElevationDeg;
+
   bool ReadsArchive() const { return !archive.empty() && captures.empty() && tncHost.empty(); }
 };
+
+// The most passes --predict lists.
+inline constexpr int kMaxPredictedPasses = 100'000;
 
 // The largest --max-records: tables of this many records fit in a few gigabytes at most, and
 // they only grow that far when the capture holds that many frames.

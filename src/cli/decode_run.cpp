@@ -19,6 +19,7 @@
 #include "cli/output_target.h"
 #include "cli/parallel_output_writer.h"
 #include "cli/pass_list_run.h"
+#include "cli/pass_prediction_run.h"
 #include "cli/program_message.h"
 #include "cli/progress_meter.h"
 #include "cli/run_summary.h"
@@ -46,6 +47,10 @@ class DecodeRun {
 
   int Run() {
     if (options_.listPasses) return RunPassList(options_, stdout, messages_);
+    if (options_.predict) {
+      return RunPassPrediction(options_, decimalMark_, stdout, messages_, temporaries_,
+                               RunningProgramConfigPlaces(), std::chrono::system_clock::now());
+    }
     if (!options_.seriesNames.empty() || options_.rebuildSummaries) {
       return RunSeries(options_, decimalMark_, messages_, temporaries_);
     }

@@ -70,6 +70,11 @@ std::optional<std::string> FindOutputCollision(const DecodeOptions& options) {
         }
       }
     }
+    if (!options.tlePath.empty() &&
+        SameFile(output.identity.file, IdentityOfPath(options.tlePath))) {
+      return "the output " + Quoted(output.identity.shownName) + " (" + output.option +
+             ") is the same file as the TLE file " + Quoted(options.tlePath);
+    }
     if (!options.limitsPath.empty() &&
         SameFile(output.identity.file, IdentityOfPath(options.limitsPath))) {
       return "the output " + Quoted(output.identity.shownName) + " (" + output.option +

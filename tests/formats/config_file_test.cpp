@@ -108,6 +108,39 @@ TEST(ConfigFile, MissingFileGivesNoSettings) {
   EXPECT_FALSE(settings.showScreenshotButton);
 }
 
+// The pass prediction settings: numbers with ".", each in its range; a value that does not
+// read leaves the earlier one and is kept with its line.
+TEST(PassPredictionConfig, ReadsThePlaceTheSatelliteAndTheLowestElevation) {
+  const ConfigSettings settings = ParseConfigText(
+      "LATITUDE = -33.87\r\nlongitude=+151.21\r\nALTITUDE=-12.5\r\nMIN_ELEVATION=7.5\r\n"
+      "NORAD=25544\r\nTLE = Data/Stations.tle\r\n");
+  EXPECT_EQ(settings.latitudeDeg, -33.87);
+  EXPECT_EQ(settings.longitudeDeg, 151.21);
+  EXPECT_EQ(settings.altitudeM, -12.5);
+  EXPECT_EQ(settings.minElevationDeg, 7.5);
+  EXPECT_EQ(settings.noradNumber, 25544);
+  EXPECT_EQ(settings.tlePath, "Data/Stations.tle");
+  EXPECT_TRUE(settings.problems.empty());
+}
+
+TEST(PassPredictionConfig, KeepsEachValueThatDoesNotReadWithItsLine) {
+  const ConfigSettings settings = ParseConfigText(
+      "LATITUDE=48.1\nLATITUDE=90.5\n# LATITUDE=x\nLONGITUDE=11,6\nALTITUDE=\n"
+      "MIN_ELEVATION=90\nNORAD=0\nNORAD=12a\nLONGITUDE=nan\n");
+  EXPECT_EQ(settings.latitudeDeg, 48.1);
+  EXPECT_FALSE(settings.longitudeDeg);
+  EXPECT_FALSE(settings.altitudeM);
+  EXPECT_FALSE(settings.minElevationDeg);
+  EXPECT_FALSE(settings.noradNumber);
+  std::vector<int> lines;
+  for (const ConfigSettings::Problem& problem : settings.problems) {
+    lines.push_back(problem.lineNumber);
+  }
+  EXPECT_EQ(lines, (std::vector<int>{2, 4, 5, 6, 7, 8, 9}));
+  ASSERT_FALSE(settings.problems.empty());
+  EXPECT_EQ(settings.problems[0].reason, "LATITUDE takes degrees from -90 to 90, not \"90.5\"");
+}
+
 struct ChoiceCase {
   const char* name;
   bool besideProgram;  // a conf.ini exists beside the program
