@@ -119,11 +119,11 @@ class LiveArchiveWriterTest : public ArchiveStoreTest {
 // end: a crash then loses at most the interval.
 TEST_P(LiveArchiveWriterTest, FramesAreCommittedWithinTheIntervalWhenNothingFollows) {
   LiveArchiveWriter writer(Name(), "", "127.0.0.1:8001", told_.Sink(), QuickRetries());
-  Feed(writer, 20);
   const auto fed = SteadyClock::now();
+  Feed(writer, 20);
   ASSERT_TRUE(WaitFor([&] { return CountFrames() == 20; })) << CountFrames() << told_.All();
   // Not at once: the second's frames are gathered into one transaction.
-  EXPECT_GE(SteadyClock::now() - fed, milliseconds(900));
+  EXPECT_GE(SteadyClock::now() - fed, milliseconds(1000));
   const LiveArchiveOutcome outcome = writer.Finish(seconds(5));
   EXPECT_EQ(outcome.added, 20);
   EXPECT_EQ(outcome.notArchived.frames, 0);

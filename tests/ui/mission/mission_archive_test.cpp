@@ -481,5 +481,38 @@ TEST_F(MissionArchiveTest, ArchivingResumesOnceTheArchiveCanBeOpened) {
   EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
 }
 
+// Another program holds the archive's lock through the whole reception and past its end: the
+// window is never held up, and once the end has waited for the archive long enough the status
+// line names the frames not archived and the command that adds them from the recording.
+TEST_F(MissionArchiveTest, FramesLeftOutAtTheEndAreNamedWithTheCommand) {
+  QDir().mkpath(dataHome.filePath("quorvane-decoder"));
+  {
+    OpenedArchive created = OpenFrameArchive(ArchiveName(), ArchiveUse::Add);
+    ASSERT_NE(created.archive, nullptr) << created.failure;
+  }
+  sqlite3* lock = nullptr;
+  ASSERT_EQ(sqlite3_open_v2(ArchiveName().c_str(), &lock, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(lock, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  TestTnc tnc(
+      {TncSession{{TncSend{SmallCapture(2, 3), 1 << 16, std::chrono::milliseconds(0)}}, false}});
+  scriptedReceive->answer =
+      ui::ReceiveSettings{"127.0.0.1", static_cast<quint16>(tnc.port()), recordings.path()};
+  Trigger("ReceiveFromTnc");
+  ASSERT_TRUE(WaitFor([&] { return Count(FrameKind::Long) == 3; }));
+  Trigger("StopReceiving");
+  const QString recording = QString::fromStdString(window->batch().InputPath());
+  EXPECT_TRUE(WaitFor([&] { return !statusTexts.filter("are not in the archive").isEmpty(); }))
+      << statusTexts.join('|').toStdString();
+  const QStringList said = statusTexts.filter("are not in the archive");
+  ASSERT_EQ(said.size(), 1);
+  EXPECT_TRUE(said[0].startsWith("5 frames received from ")) << said[0].toStdString();
+  EXPECT_TRUE(
+      said[0].endsWith("add it with quorvane-decode --archive " + ArchivePath() + " " + recording))
+      << said[0].toStdString();
+  sqlite3_exec(lock, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(lock);
+}
+
 }  // namespace
 }  // namespace quorvane::testing
