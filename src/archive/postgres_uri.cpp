@@ -74,12 +74,12 @@ std::string PercentDecoded(std::string_view text) {
 // without naming them (a misspelled name may be followed by the password, or be one).
 std::string ParameterProblem(std::string_view afterScheme) {
   const std::size_t query = afterScheme.find('?');
-  if (query == std::string_view::npos) return "PostgreSQL cannot read it as a URI";
+  if (query == std::string_view::npos) return "PostgreSQL cannot read its URI";
   const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> known(PQconndefaults(),
                                                                            PQconninfoFree);
   for (const std::string& parameter : Split(afterScheme.substr(query + 1), "&")) {
     const std::size_t equals = parameter.find('=');
-    if (equals == std::string::npos) return "one of its parameters has no \"=\" and value";
+    if (equals == std::string::npos) return "one of its URI's parameters has no \"=\" and value";
     const std::string name = PercentDecoded(std::string_view(parameter).substr(0, equals));
     // libpq takes "ssl=true" for sslmode=require, a name its list of options does not hold.
     bool isKnown = name == "ssl";
@@ -87,9 +87,9 @@ std::string ParameterProblem(std::string_view afterScheme) {
          ++option) {
       isKnown = name == option->keyword;
     }
-    if (!isKnown) return "one of its parameters has a name PostgreSQL does not know";
+    if (!isKnown) return "one of its URI's parameters has a name PostgreSQL does not know";
   }
-  return "PostgreSQL cannot read it as a URI";
+  return "PostgreSQL cannot read its URI";
 }
 
 // A host or database name as a URI writes it: characters other than letters, digits and
@@ -145,12 +145,12 @@ PostgresUriParts ReadPostgresUri(const std::string& uri) {
   const std::string_view afterScheme = std::string_view(uri).substr(scheme.size());
   if (HasStrayAt(afterScheme)) {
     parts.unreadable =
-        "it is ambiguous: a user name, password or value holds a \"@\" or \"/\" not written as "
-        "%40 or %2F";
+        "its URI is ambiguous: a user name, password or value holds a \"@\" or \"/\" not "
+        "written as %40 or %2F";
   } else if (HasBadEscape(afterScheme)) {
     parts.unreadable =
-        "it holds a \"%\" that starts no escape of two hexadecimal digits (a \"%\" itself is "
-        "written %25)";
+        "its URI holds a \"%\" that starts no escape of two hexadecimal digits (a \"%\" "
+        "itself is written %25)";
   } else {
     char* error = nullptr;
     const std::unique_ptr<PQconninfoOption, decltype(&PQconninfoFree)> options(
