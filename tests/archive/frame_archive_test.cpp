@@ -653,6 +653,28 @@ TEST_P(PostgresArchiveTest, DatabaseOfAnotherProgramIsRefusedAndLeftUntouched) {
   }
 }
 
+// A database shared with another program takes an archive in a schema of its own, named first
+// in the search path; the other program's tables stay as they were.
+TEST_P(PostgresArchiveTest, AnArchiveSharesADatabaseInASchemaOfItsOwn) {
+  ExecuteSql(std::string(kOtherProgramsSources) + kOtherProgramsSummaries +
+             "CREATE SCHEMA station_archive");
+  const std::string before = PublicSchemaSnapshot();
+  const std::string inSchema = Name() + "?options=-c%20search_path%3Dstation_archive";
+  {
+    OpenedArchive opened = OpenFrameArchive(inSchema, ArchiveUse::Add);
+    ASSERT_TRUE(opened.archive) << opened.failure;
+    const AddResult added =
+        opened.archive->AddBatch(Source("a.kss"), MakeFrames(30, MissionDay(), seconds(1)).frames);
+    ASSERT_TRUE(added.ok) << added.reason;
+    ASSERT_TRUE(opened.archive->RebuildSummaries().ok);
+  }
+  OpenedArchive read = OpenFrameArchive(inSchema, ArchiveUse::Read);
+  ASSERT_TRUE(read.archive) << read.failure;
+  EXPECT_EQ(ReadAll(*read.archive).size(), 30U);
+  EXPECT_EQ(QueryText("SELECT count(*) FROM station_archive.frames"), "30");
+  EXPECT_EQ(PublicSchemaSnapshot(), before);
+}
+
 // Archives made before the store marked what it makes are recognised by their tables and
 // columns, read and added to as before; one of the first schema is brought up to date.
 TEST_P(PostgresArchiveTest, ArchivesMadeBeforeTheMarkStillOpen) {
