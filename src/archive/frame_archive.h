@@ -116,7 +116,8 @@ class FrameArchive {
   virtual ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) = 0;
 };
 
-// How an archive is named in messages: a PostgreSQL URI with its password masked.
+// How an archive is named in messages: an SQLite file by its path, a PostgreSQL database by its
+// URI's scheme, hosts, ports and database name alone (see postgres_uri.h).
 std::string DisplayArchiveName(const std::string& name);
 
 }  // namespace quorvane

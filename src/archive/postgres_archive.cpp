@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -12,7 +13,9 @@
 
 #include "archive/batch_repeats.h"
 #include "archive/schema_version.h"
+#include "archive/postgres_uri.h"
 #include "archive/summary_builder.h"
+#include "archive/summary_state.h"
 
 namespace quorvane {
 namespace {
@@ -53,6 +56,42 @@ CREATE TABLE IF NOT EXISTS summaries (
   PRIMARY KEY (level, kind, bucket_start));
 CREATE TABLE IF NOT EXISTS summary_state (version integer NOT NULL);
 )sql";
+
+// Marks the version table of every archive this store makes, as the SQLite store's application
+// id does: a schema whose version table carries it is an archive, whatever a later version of
+// the schema changes in its tables.
+constexpr const char* kArchiveMark = "Quorvane frame archive";
+
+// The archive's tables with their columns as the server names them, in order. Archives made
+// before the mark are known by these; tables of these names that differ are another program's.
+struct ArchiveTable {
+  const char* name;
+  const char* columns;
+};
+constexpr ArchiveTable kArchiveTables[] = {
+    {"archive_schema", "version integer"},
+    {"sources", "id bigint, name text, station text"},
+    {"frames",
+     "id bigint, rx_time bigint, kind smallint, fingerprint bigint, source_id bigint, "
+     "chunk bytea"},
+    {"further_sources", "frame_id bigint, source_id bigint"},
+    {"summaries",
+     "level bigint, kind smallint, bucket_start bigint, first_time bigint, "
+     "last_time bigint, frames bigint, stats bytea"},
+    {"summary_state", "version integer"},
+};
+// The tables every archive has had since the first version of the schema.
+constexpr const char* kFirstTables[] = {"sources", "frames", "further_sources"};
+
+// Every relation of the schema that unqualified names find and new tables go to: its name,
+// kind, comment and columns.
+constexpr const char* kSchemaContents =
+    "SELECT c.relname, c.relkind, coalesce(obj_description(c.oid, 'pg_class'), ''), "
+    "coalesce((SELECT string_agg(a.attname || ' ' || format_type(a.atttypid, a.atttypmod), ', ' "
+    "ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT "
+    "a.attisdropped), '') FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace WHERE "
+    "n.nspname = current_schema() AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S') "
+    "ORDER BY c.relname";
 
 // Frames fetched and turned into summaries at a time, when rebuilding.
 constexpr int kRebuildFrames = 32768;
@@ -147,9 +186,14 @@ std::string OneLineReason(std::string_view message, std::string_view otherwise) 
   return line.empty() ? std::string(otherwise) : line;
 }
 
+// What the schema holds, as far as the archive is concerned.
+enum class Holding { Nothing, Archive, SomethingElse };
+
 class PostgresArchive final : public FrameArchive {
  public:
-  explicit PostgresArchive(PGconn* connection) : connection_(connection) {}
+  // `hidden` are the values of the URI that no message may show.
+  PostgresArchive(PGconn* connection, std::vector<std::string> hidden)
+      : connection_(connection), hidden_(std::move(hidden)) {}
 
   std::string Prepare(ArchiveUse use) {
     // Messages of the server (NOTICEs for tables that exist already) stay out of the terminal.
@@ -159,20 +203,21 @@ class PostgresArchive final : public FrameArchive {
     // machine code costs more than it saves (tens of milliseconds per batch). A server without
     // the setting refuses it, which changes nothing.
     Command("SET jit = off");
-    Result exists = Query("SELECT to_regclass('archive_schema') IS NOT NULL");
-    if (!exists) return Reason();
-    const bool hasSchema = PQgetvalue(exists.get(), 0, 0)[0] == 't';
-    if (!hasSchema) {
+    std::string notAnArchive;
+    std::optional<Holding> holding = Inspect(notAnArchive);
+    if (!holding) return Reason();
+    if (*holding == Holding::SomethingElse) return notAnArchive;
+    if (*holding == Holding::Nothing) {
       if (use == ArchiveUse::Read) return "it holds no frame archive";
-      if (!Command("BEGIN") || !Command(kWriterLock) || !Command(kSchema)) return RollBack();
-      Result count = Query("SELECT count(*) FROM archive_schema");
-      if (!count) return RollBack();
-      if (std::string(PQgetvalue(count.get(), 0, 0)) == "0" &&
-          (!Command("INSERT INTO archive_schema (version) VALUES (" +
-                    std::to_string(kArchiveSchemaVersion) + ")") ||
-           !MarkSummariesCurrent())) {
-        return RollBack();
+      if (!Command("BEGIN") || !Command(kWriterLock)) return RollBack();
+      // Again under the lock: another station may have made the archive meanwhile.
+      holding = Inspect(notAnArchive);
+      if (!holding) return RollBack();
+      if (*holding == Holding::SomethingElse) {
+        Command("ROLLBACK");
+        return notAnArchive;
       }
+      if (*holding == Holding::Nothing && !CreateArchive()) return RollBack();
       if (!Command("COMMIT")) return RollBack();
     }
     Result version = Query("SELECT max(version) FROM archive_schema");
@@ -197,11 +242,9 @@ class PostgresArchive final : public FrameArchive {
     Result state = Query("SELECT to_regclass('summary_state') IS NOT NULL");
     if (!state) return Reason();
     if (PQgetvalue(state.get(), 0, 0)[0] == 't') {
-      Result current = Query(("SELECT count(*) > 0 FROM summary_state WHERE version = " +
-                              std::to_string(kSummaryVersion))
-                                 .c_str());
+      const std::optional<bool> current = ReadSummaryMark();
       if (!current) return Reason();
-      summariesCurrent_ = PQgetvalue(current.get(), 0, 0)[0] == 't';
+      summariesCurrent_ = *current;
     }
     return {};
   }
@@ -243,8 +286,8 @@ class PostgresArchive final : public FrameArchive {
   ArchiveResult RebuildSummaries() override {
     if (ReadOnly()) return {false, kReadOnlyArchiveReason};
     const auto failed = [&]() -> ArchiveResult { return {false, RollBack()}; };
-    if (!Command("BEGIN") || !Command(kWriterLock) ||
-        !Command("DELETE FROM summaries; DELETE FROM summary_state") ||
+    summaries_.Begin(true);
+    if (!Command("BEGIN") || !Command(kWriterLock) || !Command(kForgetSummariesStatement) ||
         !Command("DECLARE rebuild_frames NO SCROLL CURSOR FOR SELECT rx_time, chunk FROM frames "
                  "WHERE kind IN (1, 2)")) {
       return failed();
@@ -287,6 +330,11 @@ class PostgresArchive final : public FrameArchive {
   AddResult AddBatch(const FrameSource& source, std::span<const ArchivedFrame> frames) override {
     if (ReadOnly()) return AddResult::Failure(kReadOnlyArchiveReason);
     if (!Command("BEGIN") || !Command(kWriterLock)) return RolledBack();
+    // The lock that a rebuild takes too is held from here: what the summary mark says now stays
+    // so until COMMIT.
+    const std::optional<bool> summariesCurrent = ReadSummaryMark();
+    if (!summariesCurrent) return RolledBack();
+    summaries_.Begin(*summariesCurrent);
     const std::string sourceId = SourceId(source);
     if (sourceId.empty()) return RolledBack();
 
@@ -318,9 +366,7 @@ class PostgresArchive final : public FrameArchive {
         }
         continue;
       }
-      if (summariesCurrent_) {
-        summaries_.Add(frames[i].rxTime.time_since_epoch().count(), frames[i].chunk);
-      }
+      summaries_.Add(frames[i].rxTime.time_since_epoch().count(), frames[i].chunk);
       rows.StartRow(5);
       rows.Int64(frames[i].rxTime.time_since_epoch().count());
       rows.Int16(static_cast<std::int16_t>(frames[i].kind));
@@ -345,6 +391,7 @@ class PostgresArchive final : public FrameArchive {
       if (PQresultStatus(added.get()) != PGRES_COMMAND_OK) return RolledBack();
     }
     if (!WriteSummaries() || !Command("COMMIT")) return RolledBack();
+    summariesCurrent_ = *summariesCurrent;
     return result;
   }
 
@@ -502,7 +549,9 @@ class PostgresArchive final : public FrameArchive {
           }
         }
       } else if (status != PGRES_TUPLES_OK && wanted && outcome.ok) {
-        outcome = {false, OneLineReason(PQresultErrorMessage(raw), "the server refused a query")};
+        outcome = {false, MaskHiddenValues(OneLineReason(PQresultErrorMessage(raw),
+                                                         "the server refused a query"),
+                                           hidden_)};
       }
     }
     return outcome;
@@ -541,7 +590,9 @@ class PostgresArchive final : public FrameArchive {
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
   }
   std::string Reason() const {
-    return OneLineReason(PQerrorMessage(connection_.get()), "the server refused a statement");
+    return MaskHiddenValues(
+        OneLineReason(PQerrorMessage(connection_.get()), "the server refused a statement"),
+        hidden_);
   }
   // Rolls the transaction back with the summary rows it gathered; returns why it failed.
   std::string RollBack() {
@@ -552,9 +603,71 @@ class PostgresArchive final : public FrameArchive {
   }
   AddResult RolledBack() { return AddResult::Failure(RollBack()); }
 
-  bool MarkSummariesCurrent() {
-    return Command("INSERT INTO summary_state (version) VALUES (" +
-                   std::to_string(kSummaryVersion) + ")");
+  bool MarkSummariesCurrent() { return Command(MarkSummariesCurrentStatement()); }
+
+  // Whether summary_state holds this program's summary version; nullopt when it cannot be read.
+  std::optional<bool> ReadSummaryMark() {
+    Result marks = Query(SummariesCurrentQuery().c_str());
+    if (!marks) return std::nullopt;
+    return std::atoll(PQgetvalue(marks.get(), 0, 0)) > 0;
+  }
+
+  // What the schema that unqualified names find holds; `why` says why it is not an archive. A
+  // table named as one of the archive's is taken for it only beside the marked version table,
+  // or, in an archive made before the mark, with every table and column as the archive has
+  // them: another program's table is never read or written as the archive's.
+  std::optional<Holding> Inspect(std::string& why) {
+    Result contents = Query(kSchemaContents);
+    if (!contents) return std::nullopt;
+    const int rows = PQntuples(contents.get());
+    const auto text = [&](int row, int column) {
+      return std::string(PQgetvalue(contents.get(), row, column));
+    };
+    std::map<std::string, int, std::less<>> byName;
+    for (int row = 0; row < rows; ++row) byName.emplace(text(row, 0), row);
+    const auto versionTable = byName.find("archive_schema");
+    if (versionTable != byName.end() && text(versionTable->second, 2) == kArchiveMark) {
+      return Holding::Archive;
+    }
+    why = "it is not a frame archive: ";
+    for (const ArchiveTable& table : kArchiveTables) {
+      const auto found = byName.find(table.name);
+      if (found == byName.end()) continue;
+      const std::string kind = text(found->second, 1);
+      const std::string columns = text(found->second, 3);
+      if ((kind != "r" && kind != "p") || columns != table.columns) {
+        why += "its table \"" + found->first + "\" has the columns (" + columns +
+               "), an archive's (" + table.columns + ")";
+        return Holding::SomethingElse;
+      }
+    }
+    if (versionTable != byName.end()) {
+      for (const char* name : kFirstTables) {
+        if (!byName.contains(name)) {
+          why += "it has a table \"archive_schema\" but none named \"" + std::string(name) + "\"";
+          return Holding::SomethingElse;
+        }
+      }
+      return Holding::Archive;
+    }
+    if (rows == 0) return Holding::Nothing;
+    why += "it holds tables of another program (";
+    for (int row = 0; row < std::min(rows, 3); ++row) {
+      why += (row > 0 ? ", \"" : "\"") + text(row, 0) + "\"";
+    }
+    why += rows > 3 ? ", ...)" : ")";
+    why += ", and an archive is made only in a database or schema of its own";
+    return Holding::SomethingElse;
+  }
+
+  // Makes the archive's tables in an empty schema, with the version, the mark and the mark of
+  // current (because empty) summaries.
+  bool CreateArchive() {
+    return Command(kSchema) &&
+           Command("INSERT INTO archive_schema (version) VALUES (" +
+                   std::to_string(kArchiveSchemaVersion) + ")") &&
+           Command(std::string("COMMENT ON TABLE archive_schema IS '") + kArchiveMark + "'") &&
+           MarkSummariesCurrent();
   }
 
   // Writes the rows the builder holds: the stored rows of the same buckets are taken out,
@@ -616,6 +729,7 @@ class PostgresArchive final : public FrameArchive {
   }
 
   std::unique_ptr<PGconn, ConnectionDeleter> connection_;
+  const std::vector<std::string> hidden_;
   int version_ = 0;
   bool readOnly_ = false;
   bool summariesCurrent_ = false;
@@ -626,20 +740,25 @@ class PostgresArchive final : public FrameArchive {
 
 OpenedArchive OpenPostgresArchive(const std::string& uri, ArchiveUse use) {
   OpenedArchive opened;
+  PostgresUriParts parts = ReadPostgresUri(uri);
   const auto fail = [&](const std::string& reason) {
-    opened.failure = "Cannot open the archive \"" + DisplayArchiveName(uri) + "\": " + reason + ".";
+    opened.failure = "Cannot open the archive \"" + parts.shown + "\": " + reason + ".";
     return std::move(opened);
   };
+  // A URI libpq would read otherwise than it is written is never used: it would connect to a
+  // host made of pieces of a password, and name them.
+  if (!parts.unreadable.empty()) return fail(parts.unreadable);
   PGconn* connection = PQconnectdb(uri.c_str());
   if (!connection) return fail("out of memory");
-  auto archive = std::make_unique<PostgresArchive>(connection);
+  auto archive = std::make_unique<PostgresArchive>(connection, parts.hidden);
   if (PQstatus(connection) != CONNECTION_OK) {
-    return fail(OneLineReason(PQerrorMessage(connection), "the server cannot be reached"));
+    return fail(MaskHiddenValues(
+        OneLineReason(PQerrorMessage(connection), "the server cannot be reached"), parts.hidden));
   }
   const std::string failure = archive->Prepare(use);
   if (!failure.empty()) return fail(failure);
   if (archive->ReadOnly()) {
-    opened.notice = ReadOnlyArchiveNotice(DisplayArchiveName(uri), archive->SchemaVersion());
+    opened.notice = ReadOnlyArchiveNotice(parts.shown, archive->SchemaVersion());
   }
   opened.archive = std::move(archive);
   return opened;

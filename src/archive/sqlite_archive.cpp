@@ -21,6 +21,7 @@
 #include "archive/batch_repeats.h"
 #include "archive/schema_version.h"
 #include "archive/summary_builder.h"
+#include "archive/summary_state.h"
 
 namespace quorvane {
 namespace {
@@ -259,6 +260,10 @@ class SqliteArchive final : public FrameArchive {
     // IMMEDIATE takes the write lock at once, so a second writer waits in the busy handler
     // instead of failing when its read turns into a write.
     if (!Exec("BEGIN IMMEDIATE")) return AddResult::Failure(Reason());
+    // The write lock is held from here: what the summary mark says now stays so until COMMIT.
+    bool summariesCurrent = false;
+    if (!ReadSummaryState(summariesCurrent)) return RolledBack();
+    summaries_.Begin(summariesCurrent);
     const std::int64_t sourceId = SourceId(source);
     if (sourceId < 0) return RolledBack();
     ArchivedNeighbours neighbours(frames);
@@ -300,6 +305,7 @@ class SqliteArchive final : public FrameArchive {
       ++result.added;
     }
     if (!WriteSummaries() || !Exec("COMMIT")) return RolledBack();
+    summariesCurrent_ = summariesCurrent;
     return result;
   }
 
@@ -339,7 +345,8 @@ class SqliteArchive final : public FrameArchive {
     if (readOnly_) return {false, kReadOnlyArchiveReason};
     if (!Exec("BEGIN IMMEDIATE")) return {false, Reason()};
     const auto rolledBack = [&]() -> ArchiveResult { return {false, RollBack()}; };
-    if (!Exec("DELETE FROM summaries; DELETE FROM summary_state")) return rolledBack();
+    summaries_.Begin(true);
+    if (!Exec(kForgetSummariesStatement)) return rolledBack();
     // In the order the frames were added, which reads the file front to back; the rows written
     // every so often are merged with those of the same buckets written before.
     Statement frames;
@@ -481,7 +488,7 @@ class SqliteArchive final : public FrameArchive {
 
   bool Insert(const ArchivedFrame& frame, std::int64_t time, std::int64_t fingerprint,
               std::int64_t sourceId) {
-    if (summariesCurrent_) summaries_.Add(time, frame.chunk);
+    summaries_.Add(time, frame.chunk);
     insert_.Bind(1, time);
     insert_.Bind(2, static_cast<std::int64_t>(frame.kind));
     insert_.Bind(3, fingerprint);
@@ -510,19 +517,21 @@ class SqliteArchive final : public FrameArchive {
     return {};
   }
 
-  // Whether summary_state holds this program's summary version.
-  bool ReadSummaryState() {
+  // Whether summary_state holds this program's summary version; false when it cannot be read.
+  bool ReadSummaryState(bool& current) {
     Statement state;
-    if (!state.Prepare(db_, "SELECT count(*) FROM summary_state WHERE version = ?1")) return false;
-    state.Bind(1, std::int64_t{kSummaryVersion});
-    return state.Step() == SQLITE_ROW && state.Int(0) > 0;
+    if (!state.Prepare(db_, SummariesCurrentQuery().c_str()) || state.Step() != SQLITE_ROW) {
+      return false;
+    }
+    current = state.Int(0) > 0;
+    return true;
+  }
+  bool ReadSummaryState() {
+    bool current = false;
+    return ReadSummaryState(current) && current;
   }
 
-  bool MarkSummariesCurrent() {
-    return Exec(
-        ("INSERT INTO summary_state (version) VALUES (" + std::to_string(kSummaryVersion) + ")")
-            .c_str());
-  }
+  bool MarkSummariesCurrent() { return Exec(MarkSummariesCurrentStatement().c_str()); }
 
   // Writes the rows the builder holds, each merged with the row of its bucket written before.
   bool WriteSummaries() {

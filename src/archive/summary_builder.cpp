@@ -3,6 +3,7 @@
 namespace quorvane {
 
 void SummaryBuilder::Add(std::int64_t rxTime, std::span<const std::uint8_t> chunk) {
+  if (!keep_) return;
   const std::array<double, kChannelCount>* values = decoder_.Decode(chunk);
   if (values == nullptr) return;
   const ArchivedFrameKind kind = KindOfChunk(chunk);

@@ -96,6 +96,43 @@ long long ArchiveStoreTest::CountFrames() const {
   return count;
 }
 
+std::string ArchiveStoreTest::PublicSchemaSnapshot() const {
+  return QueryText(
+      "SELECT string_agg(c.relname || ':' || c.relkind::text || ':' || CASE WHEN c.relkind = "
+      "'r' THEN (xpath('/row/x/text()', query_to_xml(format('SELECT count(*) || '' '' || "
+      "md5(coalesce(string_agg(t::text, '';'' ORDER BY t::text), '''')) AS x FROM public.%I t', "
+      "c.relname), false, true, '')))[1]::text ELSE '' END || ':' || "
+      "coalesce(obj_description(c.oid, 'pg_class'), ''), ',' ORDER BY c.relname) FROM pg_class c "
+      "WHERE c.relnamespace = 'public'::regnamespace");
+}
+
+std::string ArchiveStoreTest::QueryText(const std::string& sql) const {
+  std::string text;
+  if (GetParam() == Store::Postgres) {
+    PGconn* connection = PQconnectdb(name_.c_str());
+    PGresult* result = PQexec(connection, sql.c_str());
+    EXPECT_EQ(PQresultStatus(result), PGRES_TUPLES_OK) << sql << ": " << PQerrorMessage(connection);
+    if (PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) > 0) {
+      text = PQgetvalue(result, 0, 0);
+    }
+    PQclear(result);
+    PQfinish(connection);
+    return text;
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(name_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* statement = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+    if (statement && sqlite3_step(statement) == SQLITE_ROW &&
+        sqlite3_column_text(statement, 0) != nullptr) {
+      text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    }
+    sqlite3_finalize(statement);
+  }
+  sqlite3_close(db);
+  return text;
+}
+
 FrameSet MakeFrames(int count, std::chrono::sys_seconds first, std::chrono::seconds spacing,
                     int seed) {
   FrameSet set;

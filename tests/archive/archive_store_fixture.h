@@ -34,11 +34,30 @@ class ArchiveStoreTest : public ScratchFolderTest, public ::testing::WithParamIn
   void ExecuteSql(const std::string& sql) const;
   // Frames in the archive, counted outside the program.
   long long CountFrames() const;
+  // PostgreSQL: every table of the public schema with its row count and a digest of its rows,
+  // and every other relation by name and kind, with their comments. Equal snapshots mean nothing
+  // in the schema changed.
+  std::string PublicSchemaSnapshot() const;
+  // The first column of the first row of a query run outside the program, as text; empty for
+  // none or NULL.
+  std::string QueryText(const std::string& sql) const;
 
  private:
   std::string name_;
   std::string database_;
 };
+
+// Another program's tables that carry names the archive uses, with rows: a "sources" table much
+// like the archive's (its own column besides) and fifty rows of "summaries".
+inline constexpr const char* kOtherProgramsSources =
+    "CREATE TABLE sources (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, name text NOT "
+    "NULL, station text NOT NULL, owner text, UNIQUE (name, station)); INSERT INTO sources "
+    "(name, station, owner) VALUES ('feed', 'north', 'accounts'), ('feed', 'south', 'sales');";
+inline constexpr const char* kOtherProgramsSummaries =
+    "CREATE TABLE summaries (level bigint, kind smallint, bucket_start bigint, first_time "
+    "bigint, last_time bigint, frames bigint, stats bytea, note text); INSERT INTO summaries "
+    "SELECT 60, 2, n * 60, n * 60, n * 60 + 59, n, '\\x00', 'theirs' FROM generate_series(1, 50) "
+    "n;";
 
 // Frames for batches: long frames that differ in their bytes, `spacing` seconds apart.
 struct FrameSet {

@@ -1,11 +1,13 @@
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
-#include <string_view>
 #include <memory>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include "archive/archive_store_fixture.h"
@@ -303,15 +305,103 @@ TEST_P(CliPostgresArchiveTest, LiveArchiveFailureIsToldWhenItHappens) {
   EXPECT_NE(recorded.err.find("60 frames dumped"), std::string::npos) << recorded.err;
 }
 
+// Whatever the decoder is asked to do with another program's database, it refuses and changes
+// nothing: not the rows of a "sources" table much like the archive's, nor fifty summaries.
+TEST_P(CliPostgresArchiveTest, AnotherProgramsDatabaseIsRefusedByEveryCommand) {
+  ExecuteSql(std::string(kOtherProgramsSources) + kOtherProgramsSummaries);
+  const std::string before = PublicSchemaSnapshot();
+  const std::string capture = Write("pass.kss", TwoPassCapture(3, 0, false));
+  for (const std::vector<std::string>& command : std::vector<std::vector<std::string>>{
+           {"--rebuild-summaries"},
+           {"--station", "JO62", capture},
+           {"--passes"},
+           {"--series", "long:Battery Voltage", "--csv", Out("series.csv")},
+       }) {
+    std::vector<std::string> arguments{"--archive", Name()};
+    arguments.insert(arguments.end(), command.begin(), command.end());
+    const CliRun run = RunDecoder(arguments);
+    EXPECT_EQ(run.exitCode, 1) << command.front() << ": " << run.err;
+    EXPECT_NE(run.err.find("Cannot open the archive \"" + DisplayArchiveName(Name()) +
+                           "\": it is not a frame archive"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(PublicSchemaSnapshot(), before) << command.front();
+  }
+}
+
+// No message, the decoder's or the server's, shows anything of a URI's user information or of
+// its parameters' values, whatever is wrong with the URI: characters that should have been
+// percent-encoded, a bad escape, a misspelled parameter, or values the server refuses and names.
+TEST_P(CliPostgresArchiveTest, HostileUrisNeverShowUserInformationOrValues) {
+  // The test server's URI: postgresql://USER:PASSWORD@HOST:PORT.
+  const std::string server = std::getenv("QUORVANE_TEST_POSTGRES_URI");
+  const std::size_t at = server.rfind('@');
+  const std::string credentials =
+      server.substr(server.find("://") + 3, at - server.find("://") - 3);
+  const std::string serverPassword = credentials.substr(credentials.find(':') + 1);
+  const std::string place = server.substr(at + 1) + Name().substr(Name().rfind('/'));
+  struct Hostile {
+    std::string uri;
+    std::vector<std::string> hidden;
+  };
+  const std::vector<std::string> userAndPassword{"usr7Qk", "pw9", "Zx5"};
+  const std::vector<Hostile> cases{
+      {"postgresql://usr7Qk:pw9/Zx5@" + place, userAndPassword},
+      {"postgresql://usr7Qk:pw9?Zx5@" + place, userAndPassword},
+      {"postgres://usr7Qk:pw9%zZx5@" + place, userAndPassword},
+      {"postgresql://usr7Qk:pw9@Zx5@" + place, userAndPassword},
+      {"postgresql://usr7Qk:pw9%2FZx5@" + place, userAndPassword},
+      {"postgresql://usr7Qk@" + place + "?passwort=pw9Zx5", {"usr7Qk", "pw9Zx5"}},
+      {"postgresql://" + place + "?pw9Zx5", {"pw9Zx5"}},
+      {"postgresql://" + place + "?user=usr7Qk&password=pw9Zx5", {"usr7Qk", "pw9Zx5"}},
+      {"postgresql://usr7Qk:pw9Zx5@" + place + "?application_name=app7Qk",
+       {"usr7Qk", "pw9Zx5", "app7Qk"}},
+      {"postgresql://" + credentials + "@" + place + "?options=-c%20opt7Qk%3D1",
+       {serverPassword, "opt7Qk"}},
+      {"postgresql://" + credentials + "@" + place + "?options=arg7Qk", {serverPassword, "arg7Qk"}},
+      {"postgresql://" + credentials + "@" + place + "?sslmode=ssl7Qk", {serverPassword, "ssl7Qk"}},
+  };
+  const std::string capture = Write("pass.kss", TwoPassCapture(3, 0, false));
+  const auto lower = [](std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+  };
+  for (const Hostile& hostile : cases) {
+    SCOPED_TRACE(hostile.uri);
+    std::vector<std::string> told{DisplayArchiveName(hostile.uri),
+                                  OpenFrameArchive(hostile.uri, ArchiveUse::Read).failure};
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"--passes"}, {"--station", "JO62", capture}}) {
+      std::vector<std::string> arguments{"--archive", hostile.uri};
+      arguments.insert(arguments.end(), command.begin(), command.end());
+      const CliRun run = RunDecoder(arguments);
+      EXPECT_EQ(run.exitCode, 1) << run.err;
+      EXPECT_NE(run.err.find("Cannot open the archive \"postgres"), std::string::npos) << run.err;
+      told.push_back(run.err);
+    }
+    for (const std::string& message : told) {
+      for (const std::string& hidden : hostile.hidden) {
+        // The server may fold a value to lower case before it names it.
+        EXPECT_EQ(lower(message).find(lower(hidden)), std::string::npos)
+            << "\"" << hidden << "\" shown in: " << message;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CliPostgresArchiveTest, ::testing::Values(Store::Postgres),
                          StoreName);
 
-TEST(CliArchiveMessages, PostgresPasswordIsMasked) {
+// A PostgreSQL archive is named by its host, port and database alone: neither the user nor the
+// password is shown.
+TEST(CliArchiveMessages, PostgresUserInformationIsNotShown) {
   const CliRun run =
       RunDecoder({"--archive", "postgresql://station:s3cret@127.0.0.1:1/mission", "--passes"});
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_EQ(run.err.find("s3cret"), std::string::npos) << run.err;
-  EXPECT_NE(run.err.find("postgresql://station:****@127.0.0.1:1/mission"), std::string::npos)
+  EXPECT_EQ(run.err.find("station"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("Cannot open the archive \"postgresql://127.0.0.1:1/mission\": "),
+            std::string::npos)
       << run.err;
 }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <span>
 #include <thread>
+#include <tuple>
 
 #include "archive/archive_intake.h"
 #include "archive/archive_store_fixture.h"
@@ -640,6 +641,76 @@ TEST_P(ArchiveCaseTest, ProcessesCreatingOneArchiveAtOnceAllUseIt) {
   }
 }
 
+// Every summary row of the archive, all levels and kinds, with its channels as stored.
+std::vector<std::tuple<std::int64_t, int, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
+                       std::vector<std::uint8_t>>>
+AllSummaryRows(FrameArchive& archive) {
+  std::vector<std::tuple<std::int64_t, int, std::int64_t, std::int64_t, std::int64_t, std::int64_t,
+                         std::vector<std::uint8_t>>>
+      rows;
+  for (const std::int64_t level : kSummaryLevels) {
+    for (const ArchivedFrameKind kind : {ArchivedFrameKind::Short, ArchivedFrameKind::Long}) {
+      const ArchiveResult read = archive.ReadSummaries(
+          {level, kind, INT64_MIN / 2, INT64_MAX / 2}, [&](const SummaryRow& row) {
+            rows.emplace_back(row.level, static_cast<int>(row.kind), row.bucketStart, row.firstTime,
+                              row.lastTime, row.frames, EncodeChannelStats(row.channels));
+          });
+      EXPECT_TRUE(read.ok) << read.reason;
+    }
+  }
+  return rows;
+}
+
+// Summaries are owned by whoever holds the write lock and finds them current then, never by what
+// an archive found when it was opened: an add opened while they were missing and committed after
+// a rebuild keeps its frames in them, and an add opened while they were current leaves alone
+// summaries that have since gone out of date.
+TEST_P(ArchiveCaseTest, AnAddOverlappingARebuildKeepsSummariesTrueToTheFrames) {
+  const FrameSet before = MakeFrames(600, MissionDay(), seconds(1), 1);
+  const FrameSet during = MakeFrames(900, MissionDay() + seconds(300), seconds(2), 2);
+  {
+    OpenedArchive created = Open();
+    ASSERT_TRUE(created.archive) << created.failure;
+    ASSERT_TRUE(created.archive->AddBatch(Source("before.kss"), before.frames).ok);
+  }
+  // As an archive of an earlier schema, or of another summary version, is left.
+  ExecuteSql("DELETE FROM summaries; DELETE FROM summary_state");
+  OpenedArchive adding = Open();
+  ASSERT_TRUE(adding.archive) << adding.failure;
+  ASSERT_FALSE(adding.archive->SummariesCurrent());
+  {
+    OpenedArchive rebuilding = Open();
+    ASSERT_TRUE(rebuilding.archive) << rebuilding.failure;
+    const ArchiveResult rebuilt = rebuilding.archive->RebuildSummaries();
+    ASSERT_TRUE(rebuilt.ok) << rebuilt.reason;
+  }
+  const AddResult added = adding.archive->AddBatch(Source("during.kss", "DK0TU"), during.frames);
+  ASSERT_TRUE(added.ok) << added.reason;
+  ASSERT_EQ(added.added, 900);
+
+  OpenedArchive check = Open();
+  ASSERT_TRUE(check.archive) << check.failure;
+  ASSERT_TRUE(check.archive->SummariesCurrent());
+  const auto kept = AllSummaryRows(*check.archive);
+  long long minuteFrames = 0;
+  for (const auto& row : kept) {
+    if (std::get<0>(row) == kSummaryLevels[0]) minuteFrames += std::get<5>(row);
+  }
+  EXPECT_EQ(minuteFrames, 1500) << "the summaries miss frames added while they were rebuilt";
+  ASSERT_TRUE(check.archive->RebuildSummaries().ok);
+  EXPECT_TRUE(kept == AllSummaryRows(*check.archive))
+      << "the summaries differ from those made again from the frames";
+
+  // The other way round: opened while current, adding after the summaries went out of date.
+  ExecuteSql("DELETE FROM summaries; DELETE FROM summary_state");
+  const FrameSet after = MakeFrames(100, MissionDay() + std::chrono::hours(3), seconds(1), 3);
+  const AddResult late = check.archive->AddBatch(Source("after.kss"), after.frames);
+  ASSERT_TRUE(late.ok) << late.reason;
+  EXPECT_FALSE(check.archive->SummariesCurrent());
+  EXPECT_TRUE(AllSummaryRows(*check.archive).empty())
+      << "an add wrote summaries that no longer were its to keep";
+}
+
 // An archive another program holds locked for a moment (closing it, checkpointing) is busy, not
 // damaged: opening waits for it as adding does.
 using SqliteArchiveOpening = ScratchFolderTest;
@@ -731,6 +802,123 @@ TEST_P(PostgresArchiveTest, AddingNeverReadsTheWholeFramesTable) {
   ASSERT_EQ(after.inserted, 2 * kFrames) << "the server never reported the pass's frames";
   EXPECT_EQ(after.sequentialScans, before.sequentialScans)
       << "adding read the whole frames table (sequential scans)";
+}
+
+constexpr const char* kArchiveOfVersion1 =
+    "CREATE TABLE archive_schema (version integer NOT NULL); INSERT INTO archive_schema VALUES "
+    "(1); CREATE TABLE sources (id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY, name text "
+    "NOT NULL, station text NOT NULL, UNIQUE (name, station)); CREATE TABLE frames (id bigint "
+    "GENERATED ALWAYS AS IDENTITY PRIMARY KEY, rx_time bigint NOT NULL, kind smallint NOT "
+    "NULL, fingerprint bigint NOT NULL, source_id bigint NOT NULL REFERENCES sources (id), "
+    "chunk bytea NOT NULL); CREATE TABLE further_sources (frame_id bigint NOT NULL REFERENCES "
+    "frames (id), source_id bigint NOT NULL REFERENCES sources (id), PRIMARY KEY (frame_id, "
+    "source_id));";
+
+// A database that holds another program's tables is refused whether it is to be read or added
+// to, with the reason, and nothing in it changes: no row, no table, no comment. Tables named as
+// the archive's are not the archive's unless they are all there with the archive's columns.
+TEST_P(PostgresArchiveTest, DatabaseOfAnotherProgramIsRefusedAndLeftUntouched) {
+  struct Foreign {
+    const char* name;
+    std::string tables;
+    const char* reason;
+  };
+  for (const Foreign& foreign : {
+           Foreign{"sources and summaries",
+                   std::string(kOtherProgramsSources) + kOtherProgramsSummaries,
+                   "its table \"sources\" has the columns"},
+           Foreign{"a version table and sources",
+                   std::string("CREATE TABLE archive_schema (version integer); INSERT INTO "
+                               "archive_schema VALUES (2);") +
+                       kOtherProgramsSources,
+                   "its table \"sources\" has the columns"},
+           Foreign{"an archive of version 1 beside another program's summaries",
+                   std::string(kArchiveOfVersion1) + kOtherProgramsSummaries,
+                   "its table \"summaries\" has the columns"},
+           Foreign{"only tables of other names",
+                   "CREATE TABLE notes (body text); INSERT INTO notes VALUES ('keep');",
+                   "it holds tables of another program"},
+       }) {
+    SCOPED_TRACE(foreign.name);
+    ExecuteSql("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
+    ExecuteSql(foreign.tables);
+    const std::string before = PublicSchemaSnapshot();
+    ASSERT_FALSE(before.empty());
+    for (const ArchiveUse use : {ArchiveUse::Add, ArchiveUse::Read}) {
+      OpenedArchive opened = Open(use);
+      EXPECT_FALSE(opened.archive);
+      EXPECT_NE(opened.failure.find("Cannot open the archive \"" + DisplayArchiveName(Name()) +
+                                    "\": it is not a frame archive"),
+                std::string::npos)
+          << opened.failure;
+      EXPECT_NE(opened.failure.find(foreign.reason), std::string::npos) << opened.failure;
+      if (opened.archive) {
+        opened.archive->AddBatch(Source("a.kss"), MakeFrames(3, MissionDay(), seconds(1)).frames);
+        opened.archive->RebuildSummaries();
+      }
+    }
+    EXPECT_EQ(PublicSchemaSnapshot(), before);
+  }
+}
+
+// A database shared with another program takes an archive in a schema of its own, named first
+// in the search path; the other program's tables stay as they were.
+TEST_P(PostgresArchiveTest, AnArchiveSharesADatabaseInASchemaOfItsOwn) {
+  ExecuteSql(std::string(kOtherProgramsSources) + kOtherProgramsSummaries +
+             "CREATE SCHEMA station_archive");
+  const std::string before = PublicSchemaSnapshot();
+  const std::string inSchema = Name() + "?options=-c%20search_path%3Dstation_archive";
+  {
+    OpenedArchive opened = OpenFrameArchive(inSchema, ArchiveUse::Add);
+    ASSERT_TRUE(opened.archive) << opened.failure;
+    const AddResult added =
+        opened.archive->AddBatch(Source("a.kss"), MakeFrames(30, MissionDay(), seconds(1)).frames);
+    ASSERT_TRUE(added.ok) << added.reason;
+    ASSERT_TRUE(opened.archive->RebuildSummaries().ok);
+  }
+  OpenedArchive read = OpenFrameArchive(inSchema, ArchiveUse::Read);
+  ASSERT_TRUE(read.archive) << read.failure;
+  EXPECT_EQ(ReadAll(*read.archive).size(), 30U);
+  EXPECT_EQ(QueryText("SELECT count(*) FROM station_archive.frames"), "30");
+  EXPECT_EQ(PublicSchemaSnapshot(), before);
+}
+
+// Archives made before the store marked what it makes are recognised by their tables and
+// columns, read and added to as before; one of the first schema is brought up to date.
+TEST_P(PostgresArchiveTest, ArchivesMadeBeforeTheMarkStillOpen) {
+  const FrameSet first = MakeFrames(20, MissionDay(), seconds(1), 1);
+  const FrameSet second = MakeFrames(20, MissionDay() + std::chrono::hours(1), seconds(1), 2);
+  for (const bool firstSchema : {false, true}) {
+    SCOPED_TRACE(firstSchema ? "version 1" : "version 2");
+    ExecuteSql("DROP SCHEMA public CASCADE; CREATE SCHEMA public");
+    if (firstSchema) {
+      ExecuteSql(kArchiveOfVersion1);
+    } else {
+      OpenedArchive created = Open();
+      ASSERT_TRUE(created.archive) << created.failure;
+      // As the program made it before it marked its archives.
+      ExecuteSql("COMMENT ON TABLE archive_schema IS NULL");
+    }
+    {
+      OpenedArchive adding = Open();
+      ASSERT_TRUE(adding.archive) << adding.failure;
+      EXPECT_EQ(adding.archive->SchemaVersion(), kArchiveSchemaVersion);
+      const AddResult added = adding.archive->AddBatch(Source("a.kss"), first.frames);
+      ASSERT_TRUE(added.ok) << added.reason;
+      EXPECT_EQ(added.added, 20);
+    }
+    OpenedArchive read = Open(ArchiveUse::Read);
+    ASSERT_TRUE(read.archive) << read.failure;
+    EXPECT_EQ(ReadAll(*read.archive).size(), 20U);
+    OpenedArchive adding = Open();
+    ASSERT_TRUE(adding.archive) << adding.failure;
+    const AddResult added = adding.archive->AddBatch(Source("b.kss"), second.frames);
+    ASSERT_TRUE(added.ok) << added.reason;
+    EXPECT_EQ(added.added, 20);
+    EXPECT_EQ(CountFrames(), 40);
+    ASSERT_TRUE(adding.archive->RebuildSummaries().ok);
+    EXPECT_TRUE(adding.archive->SummariesCurrent());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, PostgresArchiveTest, ::testing::Values(Store::Postgres),
