@@ -168,9 +168,14 @@ int RunPassPrediction(const DecodeOptions& options, char decimalMark, std::FILE*
   const orbit::PassSearch search =
       orbit::PredictPasses(propagator, set->epochUnixSeconds, *setup->place, request);
 
+  // The set's age at the predicted time farthest from its epoch, before it or after it.
+  const double firstTime =
+      search.passes.empty() ? request.fromUnixSeconds : search.passes.front().rise.unixSeconds;
   const double lastTime =
       search.passes.empty() ? request.untilUnixSeconds : search.passes.back().set.unixSeconds;
-  WarnOfAge(*set, lastTime, messages);
+  const double epoch = set->epochUnixSeconds;
+  WarnOfAge(*set, std::fabs(firstTime - epoch) > std::fabs(lastTime - epoch) ? firstTime : lastTime,
+            messages);
 
   std::vector<PassFrames> frames;
   if (!options.archive.empty()) {

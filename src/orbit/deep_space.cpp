@@ -109,9 +109,8 @@ BodyTerms TermsFor(const BodyDirection& body, const MeanOrbit& orbit) {
 }
 
 // The long-period amplitudes of one body.
-template <typename Harmonics>
-Harmonics HarmonicsFor(const BodyTerms& t, double bodyEccentricity, double e2) {
-  Harmonics h;
+LongPeriodAmplitudes AmplitudesFor(const BodyTerms& t, double bodyEccentricity, double e2) {
+  LongPeriodAmplitudes h;
   h.e2 = 2.0 * t.s1 * t.s6;
   h.e3 = 2.0 * t.s1 * t.s7;
   h.i2 = 2.0 * t.s2 * t.z12;
@@ -180,8 +179,8 @@ DeepSpace::DeepSpace(const DeepSpaceSetup& setup)
                                   o);
   moonMeanAnomalyAtEpoch_ = ModTwoPi(4.7199672 + 0.22997150 * day - moonPerigeeLongitude);
   sunMeanAnomalyAtEpoch_ = ModTwoPi(6.2565837 + 0.017201977 * day);
-  sun_ = HarmonicsFor<Harmonics>(sun, kSunEccentricity, e2);
-  moon_ = HarmonicsFor<Harmonics>(moon, kMoonEccentricity, e2);
+  sun_ = AmplitudesFor(sun, kSunEccentricity, e2);
+  moon_ = AmplitudesFor(moon, kMoonEccentricity, e2);
 
   // Secular rates: the node's share is divided by sin i, and the perigee loses cos i of it.
   const BodyRates sunRates = RatesFor(sun, kSunMeanMotion, e2, o.inclination);
@@ -377,8 +376,8 @@ void DeepSpace::ApplySecular(double t, MeanOrbit& orbit) {
 
 void DeepSpace::ApplyPeriodic(double t, MeanOrbit& orbit) const {
   // Each body's mean anomaly, then its true anomaly to first order in its eccentricity.
-  auto body = [t](const Harmonics& h, double anomalyAtEpoch, double meanMotion, double eccentricity,
-                  double out[5]) {
+  auto body = [t](const LongPeriodAmplitudes& h, double anomalyAtEpoch, double meanMotion,
+                  double eccentricity, double out[5]) {
     const double m = anomalyAtEpoch + meanMotion * t;
     const double f = m + 2.0 * eccentricity * std::sin(m);
     const double sinF = std::sin(f);

@@ -24,6 +24,16 @@ struct DeepSpaceSetup {
   double siderealAngleAtEpoch = 0;
 };
 
+// The amplitudes of one body's long-period terms in eccentricity (e), inclination (i), mean
+// longitude (l), perigee-and-node (gh) and node (h), by harmonic of the body's anomaly.
+struct LongPeriodAmplitudes {
+  double e2 = 0, e3 = 0;
+  double i2 = 0, i3 = 0;
+  double l2 = 0, l3 = 0, l4 = 0;
+  double gh2 = 0, gh3 = 0, gh4 = 0;
+  double h2 = 0, h3 = 0;
+};
+
 // The Sun's and Moon's pull on orbits of 225 minutes or more: secular drift of every element,
 // long-period terms, and for orbits near the 12-hour (eccentric) and 24-hour resonances with
 // the Earth's rotation the resonance terms, integrated in steps of half a day from the epoch.
@@ -39,13 +49,6 @@ class DeepSpace {
 
  private:
   enum class Resonance { None, OneDay, HalfDay };
-  struct Harmonics {
-    double e2 = 0, e3 = 0;
-    double i2 = 0, i3 = 0;
-    double l2 = 0, l3 = 0, l4 = 0;
-    double gh2 = 0, gh3 = 0, gh4 = 0;
-    double h2 = 0, h3 = 0;
-  };
   // The rate of the mean motion and its derivative at the integrator's current point.
   struct ResonanceRates {
     double meanMotionDot = 0;
@@ -57,8 +60,8 @@ class DeepSpace {
   MeanOrbit epoch_;
   double perigeeRate_ = 0;
   double siderealAngleAtEpoch_ = 0;
-  Harmonics sun_;
-  Harmonics moon_;
+  LongPeriodAmplitudes sun_;
+  LongPeriodAmplitudes moon_;
   double sunMeanAnomalyAtEpoch_ = 0;
   double moonMeanAnomalyAtEpoch_ = 0;
   // Secular rates.

@@ -21,6 +21,7 @@ constexpr double kPlaneRateBound = kEarthRotationPerSecond + 2.0e-6;
 // the one culmination and one lowest point a turn brings, so a stretch between two samples
 // never holds two of them.
 constexpr double kStepsPerTurn = 50.0;
+constexpr double kLongestStep = 900.0;
 // Slack on the visibility cone: the local vertical's tilt from the geocentric one (0.2 degrees
 // at most) and the orbit's slow changes.
 constexpr double kConeMargin = 1.0 * kDegree;
@@ -56,10 +57,27 @@ class PassScan {
                          station_.positionKm.y / stationRadius,
                          station_.positionKm.z / stationRadius};
     coneHalfAngle_ = std::acos(std::min(1.0, stationRadius / apogeeKm)) + kConeMargin;
-    step_ = std::clamp(kTwoPi / angularRateBound_ / kStepsPerTurn, 1.0, 900.0);
+    step_ = std::clamp(kTwoPi / angularRateBound_ / kStepsPerTurn, 1.0, kLongestStep);
+    if (e > 0.1) {
+      const double semiLatusKm = semiMajorKm * (1.0 - e * e);
+      angularMomentum_ = std::sqrt(wgs72::kMuKm3PerS2 * semiLatusKm);
+      fastestSpeed_ = 1.1 * angularMomentum_ / (semiMajorKm * (1.0 - e));
+    }
     const double inclination = el.inclination;
     highestLatitude_ = std::min(inclination, std::numbers::pi - inclination);
     stationLatitude_ = std::asin(station_.positionKm.z / stationRadius);
+  }
+
+  // The step from a sample: an eccentric orbit's direction turns slowly far from perigee, so
+  // the step grows there, as long as the satellite cannot come within 80 % of its distance
+  // before the next sample.
+  double StepFrom(const Sample& s) const {
+    if (angularMomentum_ == 0.0) return step_;
+    const double nearest = 0.8 * s.radiusKm;
+    const double rate = 1.1 * angularMomentum_ / (nearest * nearest) + kEarthRotationPerSecond;
+    double step = std::min(kTwoPi / rate / kStepsPerTurn, kLongestStep);
+    while (step > step_ && fastestSpeed_ * step > 0.2 * s.radiusKm) step *= 0.5;
+    return std::max(step, step_);
   }
 
   bool NeverRises() const {
@@ -91,7 +109,9 @@ class PassScan {
   PassSearchRequest request_;
   double angularRateBound_ = 0;
   double coneHalfAngle_ = 0;
-  double step_ = 60.0;
+  double step_ = 60.0;          // at perigee
+  double angularMomentum_ = 0;  // km²/s, for eccentric orbits only
+  double fastestSpeed_ = 0;     // km/s, at perigee
   double highestLatitude_ = 0;
   double stationLatitude_ = 0;
   PassSearch result_;
@@ -247,9 +267,10 @@ PassSearch PassScan::Run() {
     // Outside the cone the satellite is below the horizon for at least as long as its
     // direction takes to reach the cone's edge, and as long as the station, carried by the
     // Earth, takes to come within the cone's angle of the orbit's plane.
-    double stride = step_;
+    const double step = StepFrom(a);
+    double stride = step;
     if (!open_) {
-      stride = std::max({step_, (a.centralAngle - coneHalfAngle_) / angularRateBound_,
+      stride = std::max({step, (a.centralAngle - coneHalfAngle_) / angularRateBound_,
                          (a.planeAngle - coneHalfAngle_) / kPlaneRateBound});
     }
     const double next = std::min(a.t + stride, until);
@@ -258,7 +279,7 @@ PassSearch PassScan::Run() {
       LocateFailure(a.t, next);
       return result_;
     }
-    if (stride > step_) {
+    if (stride > step) {
       a = *b;
       continue;
     }

@@ -192,6 +192,16 @@ TEST_F(PredictTest, AnOldSetIsUsedWithAWarningOfItsAge) {
   EXPECT_NE(out_.Text().find("2006-07-20"), std::string::npos);
 }
 
+// Looking back, as when checking last month's passes, the age counts before the epoch too.
+TEST_F(PredictTest, ASetNewerThanThePassesIsWarnedOfToo) {
+  WriteText("stations.tle", kCbers);
+  const int status = Run(Options({"--predict", "1", "--tle", PathOf("stations.tle"), "--location",
+                                  "78.23,15.41", "--from", "2006-06-01", "--to", "2006-06-30"}));
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(messages_.Text().find("days in the future at 2006-06-01"), std::string::npos)
+      << messages_.Text();
+}
+
 TEST_F(PredictTest, ASpanWithoutPassesIsSaidSo) {
   WriteText("stations.tle", kCbers);
   const int status = Run(
