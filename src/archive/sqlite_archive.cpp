@@ -246,6 +246,10 @@ class SqliteArchive final : public FrameArchive {
   // The extended result code of the last failure.
   int ErrorCode() const { return sqlite3_extended_errcode(db_); }
 
+  // For a connection that is given up (the archive refused, or newer than this program): its
+  // close leaves a pending log as it is instead of writing it into the file.
+  void LeaveLogOnClose() { sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr); }
+
   // For a connection that reads `path` without locks: every read fails from the moment the file
   // differs from `stamp`, taken before it was opened, since pages read before and after a write
   // may not fit together.
@@ -808,6 +812,7 @@ std::string OpenArchiveConnection(const std::string& path, ArchiveUse use,
   std::string failure = archive->Prepare(use);
   if (failure.empty()) return {};
   const int code = archive->ErrorCode() & 0xff;
+  archive->LeaveLogOnClose();
   archive.reset();
   if (use != ArchiveUse::Read || (code != SQLITE_READONLY && code != SQLITE_CANTOPEN)) {
     return failure;
@@ -850,6 +855,7 @@ OpenedArchive OpenSqliteArchive(const std::string& path, ArchiveUse use) {
     // A newer archive is never written, not even by the checkpoint a writable connection makes
     // when it closes.
     if (use == ArchiveUse::Add) {
+      archive->LeaveLogOnClose();
       archive.reset();
       if (const std::string failure = OpenArchiveConnection(path, ArchiveUse::Read, archive);
           !failure.empty()) {

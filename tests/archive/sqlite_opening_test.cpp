@@ -290,6 +290,28 @@ TEST_F(SqliteOpeningTest, ArchiveInAReadOnlyFolderIsRead) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "writer status " << status;
 }
 
+// An archive this program does not write (newer than it, or damaged) keeps a pending log as it
+// is: the connection it gave up never checkpoints the log into the file when it closes.
+TEST_F(SqliteOpeningTest, ArchiveNotWrittenKeepsItsPendingLog) {
+  Add(MakeFrames(50, MissionDay(), seconds(1)));
+  {
+    RawDatabase later(path_);
+    later.KeepLogOnClose();
+    later.Exec("PRAGMA wal_autocheckpoint = 0; PRAGMA user_version = " +
+               std::to_string(kArchiveSchemaVersion + 1));
+  }
+  const Bytes file = ReadBytes(path_);
+  const Bytes log = ReadBytes(path_ + "-wal");
+  ASSERT_FALSE(log.empty());
+  for (const ArchiveUse use : {ArchiveUse::Add, ArchiveUse::Read}) {
+    OpenedArchive newer = OpenFrameArchive(path_, use);
+    ASSERT_TRUE(newer.archive) << newer.failure;
+    EXPECT_TRUE(newer.archive->ReadOnly());
+  }
+  EXPECT_EQ(ReadBytes(path_), file);
+  EXPECT_EQ(ReadBytes(path_ + "-wal"), log);
+}
+
 // Another program's database is refused before SQLite opens it: opening would first roll back
 // its hot journal or write its pending log into it.
 TEST_F(SqliteOpeningTest, ForeignDatabaseIsRefusedWithItsLogAndJournalUntouched) {
