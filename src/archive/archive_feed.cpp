@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "formats/station_name.h"
+
 namespace quorvane {
 
 std::string DefaultStationName() {
@@ -20,6 +22,21 @@ std::string ChooseStationName(const std::string& given) {
 
 std::string ChooseStationName(const std::string& given, const ConfigPlaces& places) {
   return ChooseStationName(given.empty() ? ReadProgramConfig(places).station.value_or("") : given);
+}
+
+std::string StationNameRefusal(const std::string& given, const ConfigPlaces& places) {
+  std::string origin = "--station";
+  std::string name = given;
+  if (name.empty()) {
+    name = ReadProgramConfig(places).station.value_or("");
+    origin = "STATION in " + ChooseConfigFile(places, "conf.ini");
+  }
+  if (name.empty()) {
+    name = DefaultStationName();
+    origin = "the host name";
+  }
+  const std::string fault = StationNameFault(name);
+  return fault.empty() ? fault : "The station name from " + origin + " " + fault + ".";
 }
 
 std::string ArchiveCountsText(long long added, long long alreadyThere) {
@@ -41,6 +58,10 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
   if (name == DefaultArchivePath()) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
+  }
+  if (std::string fault = StationNameFault(station); !fault.empty()) {
+    openProblem_ = "Cannot add to the archive \"" + shownName_ + "\": the station name " + fault + ".";
+    return false;
   }
   OpenedArchive opened = OpenFrameArchive(name, ArchiveUse::Add);
   if (!opened.archive) {

@@ -54,6 +54,7 @@ class DecodeRun {
       return kExitUsage;
     }
     if (!limits_.Load(options_.limitsPath, decimalMark_, messages_)) return kExitUsage;
+    if (!StationAccepted()) return kExitUsage;
     if (!OpenArchive()) return kExitIncomplete;
     if (!OpenStreamedOutputs()) return kExitIncomplete;
     if (!limits_.OpenAlarms(options_.alarmsPath, temporaries_, OutputPacing::MayWait)) {
@@ -75,6 +76,15 @@ class DecodeRun {
   }
 
  private:
+  // A station name that cannot be kept is refused, as a wrong limits file is, before anything
+  // is read or written.
+  bool StationAccepted() {
+    if (options_.archive.empty() || options_.ReadsArchive()) return true;
+    const std::string refusal = StationNameRefusal(options_.station, RunningProgramConfigPlaces());
+    if (!refusal.empty()) Message(refusal);
+    return refusal.empty();
+  }
+
   // Captures are added to the archive; a range is read from it.
   bool OpenArchive() {
     if (options_.archive.empty()) return true;

@@ -262,6 +262,44 @@ TEST(CliArchiveMessages, PostgresPasswordIsMasked) {
       << run.err;
 }
 
+// A station name with a control character is refused where it enters, naming where that was,
+// before the archive is made: in a pass list it would read as two stations or steer a terminal.
+TEST(CliArchiveMessages, StationNamesWithControlCharactersAreRefusedWhereTheyEnter) {
+  const auto folder = std::filesystem::temp_directory_path() /
+                      ("quorvane-station-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "config" / "quorvane-decoder");
+  const std::string archive = (folder / "mission.sqlite").string();
+  const std::string capture = (folder / "pass.kss").string();
+  WriteFileBytes(capture, TwoPassCapture(3, 0, false));
+  const std::string confIni = (folder / "config" / "quorvane-decoder" / "conf.ini").string();
+  const std::map<std::string, std::string> environment = {
+      {"XDG_CONFIG_HOME", (folder / "config").string()}};
+  struct Case {
+    std::string station;  // --station, or nothing when empty
+    std::string confIni;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{"DK0TU\nJO62", "",
+                "--station takes a station name of one line, but the one given holds a control "
+                "character (byte 0x0A at position 6)"},
+           Case{"\x1B[2J", "STATION = DK0TU\n", "(byte 0x1B at position 1)"},
+           Case{"", "STATION = DK0TU\x1B[2J\n",
+                "The station name from STATION in " + confIni +
+                    " holds a control character (byte 0x1B at position 6)."},
+           Case{"", "STATION = DK0TU\tJO62\r\n", "(byte 0x09 at position 6)."},
+       }) {
+    std::ofstream(confIni, std::ios::binary) << c.confIni;
+    std::vector<std::string> arguments = {"--archive", archive, capture};
+    if (!c.station.empty()) arguments.insert(arguments.end(), {"--station", c.station});
+    const CliRun run = RunDecoder(arguments, environment);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(archive));
+  }
+  std::filesystem::remove_all(folder);
+}
+
 TEST(CliArchiveMessages, OptionsThatDoNotGoTogetherAreRefused) {
   for (const std::vector<std::string>& arguments :
        std::vector<std::vector<std::string>>{{"--from", "2026-11-02", "x.kss"},
