@@ -78,9 +78,11 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
 }
 
 void ArchiveFeed::StartCapture(const std::string& path) {
+  // Standard input ("-") has no time of its own: a pipe's would be 1970 or the moment it was
+  // made, never the reception.
   struct stat info {};
-  std::chrono::sys_seconds modified{};
-  if (::stat(path.c_str(), &info) == 0)
+  std::optional<std::chrono::sys_seconds> modified;
+  if (path != "-" && ::stat(path.c_str(), &info) == 0)
     modified = std::chrono::sys_seconds(std::chrono::seconds(info.st_mtime));
   intake_->StartSource(std::filesystem::path(path).filename().string(), modified);
 }

@@ -106,10 +106,14 @@ class DecodeRun {
   }
 
   // Commits the rest; a failed commit is told, naming the archive.
+  // Frames that could not be filed at their own time are told too: the run did not archive
+  // everything it was given.
   bool FinishArchive() {
-    if (archiveFeed_.Finish()) return true;
-    Message(archiveFeed_.Problem());
-    return false;
+    const bool committed = archiveFeed_.Finish();
+    if (!committed) Message(archiveFeed_.Problem());
+    const std::string timeUnknown = archiveFeed_.Intake().TimeUnknownText();
+    if (!timeUnknown.empty()) Message(timeUnknown + ".");
+    return committed && timeUnknown.empty();
   }
 
   bool OpenStreamedOutputs() {

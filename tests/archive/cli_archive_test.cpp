@@ -155,6 +155,57 @@ TEST_P(CliArchiveTest, AnArchiveThatIsNotOneIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Every time tag reads by the one rule of UTC times: a leap second is the second before it, and
+// a frame after a tag that does not read is told and left out, never filed at the file's time.
+TEST_P(CliArchiveTest, FramesAreFiledAtTheirTagOrToldAndLeftOut) {
+  const auto frame = [](std::uint32_t serial) {
+    return FrameChunk::Long().SetU32(2, serial).bytes();
+  };
+  const std::string capture =
+      Write("leap.kss", Capture({TextTimeTag("2016-12-31 23:59:58"), frame(1),
+                                 TextTimeTag("2016-12-31 23:59:60"), frame(2),
+                                 TextTimeTag("2016-12-32 00:00:00"), frame(3), frame(4)}));
+  const CliRun run = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("quorvane-decode: 2 frames were not archived because their reception "
+                         "time is unknown; the first, chunk 6 of \"leap.kss\", follows the time "
+                         "tag \"2016-12-32 00:00:00\", which does not read as a UTC time"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(", 2 frames archived, 0 already there\n"), std::string::npos) << run.err;
+  EXPECT_EQ(CountFrames(), 2);
+  const CliRun passes = RunDecoder({"--archive", Name(), "--passes"});
+  EXPECT_EQ(passes.out,
+            "2016-12-31 23:59:58 -> 2016-12-31 23:59:59, 2 frames, 0 short and 2 long records, "
+            "stations: JO62\n");
+  // --from takes the leap second by the same rule.
+  const CliRun leap = RunDecoder({"--archive", Name(), "--from", "2016-12-31 23:59:60", "--to",
+                                  "2016-12-31", "--to-kss", Out("leap-second.kss")});
+  ASSERT_EQ(leap.exitCode, 0) << leap.err;
+  // Text time tags are written ended by a line feed.
+  Bytes tag = TextTimeTag("2016-12-31 23:59:59");
+  tag.back() = '\n';
+  const Bytes expected = Capture({tag, frame(2)});
+  EXPECT_EQ(ReadFileBytes(Out("leap-second.kss")), std::string(expected.begin(), expected.end()));
+}
+
+// Standard input has no time of its own: its untagged frames are told and left out, never filed
+// at 1970 or at the moment a pipe was made.
+TEST_P(CliArchiveTest, UntaggedFramesFromStandardInputAreToldAndLeftOut) {
+  const std::string capture =
+      Write("untagged.kss", Capture({FrameChunk::Long().bytes(), FrameChunk::Short().bytes()}));
+  ProcessSetup setup;
+  setup.stdinPath = capture;
+  DecoderProcess process({"--archive", Name(), "--station", "JO62", "-"}, setup);
+  const ProcessEnd end = process.Wait(std::chrono::seconds(30));
+  EXPECT_EQ(end.exitCode, 1) << end.err;
+  EXPECT_NE(end.err.find("2 frames were not archived because their reception time is unknown; "
+                         "the first, chunk 1 of \"-\", has no time tag"),
+            std::string::npos)
+      << end.err;
+  EXPECT_EQ(CountFrames(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CliArchiveTest, ::testing::Values(Store::Sqlite, Store::Postgres),
                          StoreName);
 
