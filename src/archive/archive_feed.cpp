@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "capture/capture_digest.h"
 #include "formats/station_name.h"
 
 namespace quorvane {
@@ -78,13 +79,38 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
 }
 
 void ArchiveFeed::StartCapture(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
   // Standard input ("-") has no time of its own: a pipe's would be 1970 or the moment it was
   // made, never the reception.
-  struct stat info {};
-  std::optional<std::chrono::sys_seconds> modified;
-  if (path != "-" && ::stat(path.c_str(), &info) == 0)
-    modified = std::chrono::sys_seconds(std::chrono::seconds(info.st_mtime));
-  intake_->StartSource(std::filesystem::path(path).filename().string(), modified);
+  if (path == "-") {
+    intake_->StartSourceFindingUntaggedTime(name, [](std::string& whyUnknown) {
+      whyUnknown =
+          "standard input has no file time to stand for one (name the capture file instead)";
+      return std::optional<std::chrono::sys_seconds>();
+    });
+    return;
+  }
+  // The modification time the first time these bytes are added, whatever the file is called
+  // now or when it was last copied.
+  FrameArchive* archive = archive_.get();
+  intake_->StartSourceFindingUntaggedTime(name, [archive, path](std::string& whyUnknown) {
+    std::optional<std::chrono::sys_seconds> kept;
+    struct stat info {};
+    const std::optional<std::string> digest = CaptureDigest(path);
+    if (::stat(path.c_str(), &info) != 0 || !digest) {
+      whyUnknown = "the capture could not be read again to recognise it";
+      return kept;
+    }
+    const std::chrono::sys_seconds modified{std::chrono::seconds(info.st_mtime)};
+    std::chrono::sys_seconds time;
+    const ArchiveResult result = archive->KeepCaptureTime(*digest, modified, time);
+    if (!result.ok) {
+      whyUnknown = "the archive could not keep the capture's time: " + result.reason;
+      return kept;
+    }
+    kept = time;
+    return kept;
+  });
 }
 
 void ArchiveFeed::StartTnc(const std::string& address, std::chrono::sys_seconds now) {

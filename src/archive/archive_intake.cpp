@@ -13,9 +13,18 @@ ArchiveIntake::ArchiveIntake(FrameArchive& archive, std::string station, std::si
 
 bool ArchiveIntake::StartSource(std::string name,
                                 std::optional<std::chrono::sys_seconds> untaggedTime) {
+  return StartSourceFindingUntaggedTime(std::move(name), [untaggedTime](std::string& whyUnknown) {
+    if (!untaggedTime) whyUnknown = "nothing tells its reception time";
+    return untaggedTime;
+  });
+}
+
+bool ArchiveIntake::StartSourceFindingUntaggedTime(std::string name, UntaggedTimeLookup untaggedTime) {
   const bool committed = Commit();
   source_ = {std::move(name), station_};
-  untaggedTime_ = untaggedTime;
+  untaggedTime_.reset();
+  untaggedLookup_ = std::move(untaggedTime);
+  whyUntaggedUnknown_.clear();
   chunks_ = 0;
   return committed;
 }
@@ -29,6 +38,12 @@ void ArchiveIntake::AcceptChunk(std::span<const std::uint8_t> chunk, bool isTime
     tagTime_ = ParseReceptionTime(tagText_);
   }
   const bool tagged = !lastRxTime.empty();
+  // Looked up once per source, and only for a source that has untagged frames: a capture is
+  // read a second time (for its digest) only then.
+  if (!tagged && untaggedLookup_) {
+    untaggedTime_ = untaggedLookup_(whyUntaggedUnknown_);
+    untaggedLookup_ = nullptr;
+  }
   const std::optional<std::chrono::sys_seconds> rxTime = tagged ? tagTime_ : untaggedTime_;
   if (!rxTime) {
     if (timeUnknown_++ == 0) {
@@ -36,8 +51,7 @@ void ArchiveIntake::AcceptChunk(std::span<const std::uint8_t> chunk, bool isTime
           "the first, chunk " + std::to_string(chunks_) + " of \"" + source_.name + "\", " +
           (tagged ? "follows the time tag \"" + lastRxTime +
                         "\", which does not read as a UTC time YYYY-MM-DD HH:MM:SS"
-                  : std::string("has no time tag, and standard input has no file time to stand "
-                                "for one (name the capture file instead)"));
+                  : "has no time tag, and " + whyUntaggedUnknown_);
     }
     return;
   }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,11 +29,18 @@ class ArchiveIntake {
   ArchiveIntake(FrameArchive& archive, std::string station, std::size_t batchFrames = kBatchFrames,
                 std::size_t batchBytes = kBatchBytes);
 
+  // Finds the time of a source's frames without a time tag when the first of them comes (a
+  // capture: the time the archive keeps for its bytes); nullopt, with the reason set, when it
+  // has none.
+  using UntaggedTimeLookup =
+      std::function<std::optional<std::chrono::sys_seconds>(std::string& whyUnknown)>;
+
   // Frames from now on come from `name`; those without a time tag get `untaggedTime`. Without
-  // one (standard input, whose time nothing tells) they are not archived but counted as frames
-  // of unknown time, as are frames after a time tag that does not read: a frame is never filed
-  // at a time that is not its own. Commits what the previous source left.
+  // one they are not archived but counted as frames of unknown time, as are frames after a time
+  // tag that does not read: a frame is never filed at a time that is not its own. Commits what
+  // the previous source left.
   bool StartSource(std::string name, std::optional<std::chrono::sys_seconds> untaggedTime);
+  bool StartSourceFindingUntaggedTime(std::string name, UntaggedTimeLookup untaggedTime);
   // A chunk as the intake hands it on; `lastRxTime` is the reception time in effect.
   void AcceptChunk(std::span<const std::uint8_t> chunk, bool isTimeTag,
                    const std::string& lastRxTime);
@@ -63,6 +72,8 @@ class ArchiveIntake {
   std::size_t batchBytes_;
   FrameSource source_;
   std::optional<std::chrono::sys_seconds> untaggedTime_;
+  UntaggedTimeLookup untaggedLookup_;
+  std::string whyUntaggedUnknown_;
   // Chunks of the current source so far, time tags included: where a frame sits in its capture.
   long long chunks_ = 0;
   // The time tag last read and what it gave, so a tag is parsed once.

@@ -206,6 +206,43 @@ TEST_P(CliArchiveTest, UntaggedFramesFromStandardInputAreToldAndLeftOut) {
   EXPECT_EQ(CountFrames(), 0);
 }
 
+// A capture without time tags is recognised by its bytes: a copy under another name with a later
+// modification time, or the same file touched, adds nothing, and its frames keep the time of the
+// first add.
+TEST_P(CliArchiveTest, UntaggedCaptureAddsNothingAgainWhateverItsNameOrTime) {
+  Bytes bytes{0xC0};
+  for (std::uint32_t serial = 1; serial <= 50; ++serial) {
+    const Bytes encoded = KissEncode(FrameChunk::Long().SetU32(2, serial).bytes());
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  const std::string capture = Write("untagged.kss", bytes);
+  const auto setModified = [](const std::string& path, std::int64_t seconds) {
+    std::filesystem::last_write_time(
+        path, std::filesystem::file_time_type::clock::from_sys(
+                  std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+  };
+  setModified(capture, 1'793'599'200);  // 2026-11-02 06:00:00
+  const CliRun first = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.err.find(", 50 frames archived, 0 already there\n"), std::string::npos)
+      << first.err;
+
+  const std::string copy = Write("copy-of-untagged.kss", bytes);
+  setModified(copy, 1'793'610'000);
+  setModified(capture, 1'793'620'000);
+  for (const std::string& again : {copy, capture}) {
+    const CliRun run = RunDecoder({"--archive", Name(), "--station", "JO62", again});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(", 0 frames archived, 50 already there\n"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(CountFrames(), 50);
+  const CliRun passes = RunDecoder({"--archive", Name(), "--passes"});
+  EXPECT_EQ(passes.out,
+            "2026-11-02 06:00:00 -> 2026-11-02 06:00:00, 50 frames, 0 short and 50 long records, "
+            "stations: JO62\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CliArchiveTest, ::testing::Values(Store::Sqlite, Store::Postgres),
                          StoreName);
 
