@@ -61,7 +61,8 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
   }
   if (std::string fault = StationNameFault(station); !fault.empty()) {
-    openProblem_ = "Cannot add to the archive \"" + shownName_ + "\": the station name " + fault + ".";
+    openProblem_ =
+        "Cannot add to the archive \"" + shownName_ + "\": the station name " + fault + ".";
     return false;
   }
   OpenedArchive opened = OpenFrameArchive(name, ArchiveUse::Add);

@@ -19,7 +19,8 @@ bool ArchiveIntake::StartSource(std::string name,
   });
 }
 
-bool ArchiveIntake::StartSourceFindingUntaggedTime(std::string name, UntaggedTimeLookup untaggedTime) {
+bool ArchiveIntake::StartSourceFindingUntaggedTime(std::string name,
+                                                   UntaggedTimeLookup untaggedTime) {
   const bool committed = Commit();
   source_ = {std::move(name), station_};
   untaggedTime_.reset();
@@ -47,11 +48,11 @@ void ArchiveIntake::AcceptChunk(std::span<const std::uint8_t> chunk, bool isTime
   const std::optional<std::chrono::sys_seconds> rxTime = tagged ? tagTime_ : untaggedTime_;
   if (!rxTime) {
     if (timeUnknown_++ == 0) {
-      firstTimeUnknown_ =
-          "the first, chunk " + std::to_string(chunks_) + " of \"" + source_.name + "\", " +
-          (tagged ? "follows the time tag \"" + lastRxTime +
-                        "\", which does not read as a UTC time YYYY-MM-DD HH:MM:SS"
-                  : "has no time tag, and " + whyUntaggedUnknown_);
+      firstTimeUnknown_ = "the first, chunk " + std::to_string(chunks_) + " of \"" + source_.name +
+                          "\", " +
+                          (tagged ? "follows the time tag \"" + lastRxTime +
+                                        "\", which does not read as a UTC time YYYY-MM-DD HH:MM:SS"
+                                  : "has no time tag, and " + whyUntaggedUnknown_);
     }
     return;
   }

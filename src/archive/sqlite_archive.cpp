@@ -309,8 +309,8 @@ class SqliteArchive final : public FrameArchive {
     Statement keep;
     Statement read;
     if (!Exec(kCaptureTimesTable) ||
-        !keep.Prepare(db_,
-                      "INSERT OR IGNORE INTO capture_times (digest, untagged_time) VALUES (?1, ?2)") ||
+        !keep.Prepare(
+            db_, "INSERT OR IGNORE INTO capture_times (digest, untagged_time) VALUES (?1, ?2)") ||
         !read.Prepare(db_, "SELECT untagged_time FROM capture_times WHERE digest = ?1")) {
       return {false, RollBack()};
     }

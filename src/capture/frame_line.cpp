@@ -21,9 +21,7 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-
 }  // namespace
-
 
 bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& out) {
   const std::size_t before = out.size();

@@ -138,8 +138,7 @@ class EntryReader {
       const std::string_view text = NextWord(rest);
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
       if (text.empty() || !Trim(rest).empty() || error != std::errc() ||
-          end != text.data() + text.size() ||
-          count < 1 || count > kMaxPersistence) {
+          end != text.data() + text.size() || count < 1 || count > kMaxPersistence) {
         return "persistence takes a count from 1 to " + std::to_string(kMaxPersistence) + ", not " +
                Quoted(Trim(clause.substr(keyword.size())));
       }

@@ -161,10 +161,10 @@ TEST_P(CliArchiveTest, FramesAreFiledAtTheirTagOrToldAndLeftOut) {
   const auto frame = [](std::uint32_t serial) {
     return FrameChunk::Long().SetU32(2, serial).bytes();
   };
-  const std::string capture =
-      Write("leap.kss", Capture({TextTimeTag("2016-12-31 23:59:58"), frame(1),
-                                 TextTimeTag("2016-12-31 23:59:60"), frame(2),
-                                 TextTimeTag("2016-12-32 00:00:00"), frame(3), frame(4)}));
+  const std::string capture = Write(
+      "leap.kss",
+      Capture({TextTimeTag("2016-12-31 23:59:58"), frame(1), TextTimeTag("2016-12-31 23:59:60"),
+               frame(2), TextTimeTag("2016-12-32 00:00:00"), frame(3), frame(4)}));
   const CliRun run = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find("quorvane-decode: 2 frames were not archived because their reception "
@@ -217,9 +217,9 @@ TEST_P(CliArchiveTest, UntaggedCaptureAddsNothingAgainWhateverItsNameOrTime) {
   }
   const std::string capture = Write("untagged.kss", bytes);
   const auto setModified = [](const std::string& path, std::int64_t seconds) {
-    std::filesystem::last_write_time(
-        path, std::filesystem::file_time_type::clock::from_sys(
-                  std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+    std::filesystem::last_write_time(path,
+                                     std::filesystem::file_time_type::clock::from_sys(
+                                         std::chrono::sys_seconds(std::chrono::seconds(seconds))));
   };
   setModified(capture, 1'793'599'200);  // 2026-11-02 06:00:00
   const CliRun first = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
@@ -353,8 +353,8 @@ TEST(CliArchiveMessages, PostgresPasswordIsMasked) {
 // A station name with a control character is refused where it enters, naming where that was,
 // before the archive is made: in a pass list it would read as two stations or steer a terminal.
 TEST(CliArchiveMessages, StationNamesWithControlCharactersAreRefusedWhereTheyEnter) {
-  const auto folder = std::filesystem::temp_directory_path() /
-                      ("quorvane-station-" + std::to_string(::getpid()));
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("quorvane-station-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder / "config" / "quorvane-decoder");
   const std::string archive = (folder / "mission.sqlite").string();
   const std::string capture = (folder / "pass.kss").string();

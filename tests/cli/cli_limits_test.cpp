@@ -205,7 +205,6 @@ TEST_F(CliLimitsTest, ListChannelsNamesEveryChannelWithUnitAndIndex) {
   EXPECT_EQ(check.exitCode, 0) << check.err;
 }
 
-
 // A limits file as large as the decoder takes, made of one kind of line: reading it may take
 // memory of a small multiple of its size, never a table per line.
 struct LargeLimitsCase {
@@ -247,8 +246,7 @@ TEST_P(LargeLimitsFileTest, TakesMemoryOfASmallMultipleOfItsSize) {
   EXPECT_EQ(small.exitCode, 3) << small.err;
   EXPECT_EQ(large.exitCode, c.exitCode) << large.err;
   EXPECT_LT(large.maxRssKiB - small.maxRssKiB, kLimitsMemoryKiB)
-      << "peak memory in KiB beyond a small limits file, for a file of " << text.size()
-      << " bytes";
+      << "peak memory in KiB beyond a small limits file, for a file of " << text.size() << " bytes";
 }
 
 const LargeLimitsCase kLargeLimitsCases[] = {

@@ -282,18 +282,20 @@ TEST_P(FileSizeLimitTest, WriteFailsWithAMessageAndLeavesNoTemporaryFile) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, FileSizeLimitTest,
     ::testing::Values(
-        FileSizeCase{"Csv", {"--csv", "DIR/out.csv"}, "Cannot write \"DIR/out.csv\": File too large."},
+        FileSizeCase{
+            "Csv", {"--csv", "DIR/out.csv"}, "Cannot write \"DIR/out.csv\": File too large."},
         FileSizeCase{"StreamedCsv",
                      {"--max-records", "0", "--csv", "DIR/out.csv"},
                      "Cannot write \"DIR/out.csv\": File too large."},
-        FileSizeCase{"Dump", {"--dump", "DIR/out.dump"},
-                     "Cannot write \"DIR/out.dump\": File too large."},
-        FileSizeCase{"Report", {"--report", "DIR/out.tlm"},
-                     "Cannot write \"DIR/out.tlm\": File too large."},
-        FileSizeCase{"ToKss", {"--to-kss", "DIR/out.kss"},
-                     "Cannot write \"DIR/out.kss\": File too large."},
+        FileSizeCase{
+            "Dump", {"--dump", "DIR/out.dump"}, "Cannot write \"DIR/out.dump\": File too large."},
+        FileSizeCase{
+            "Report", {"--report", "DIR/out.tlm"}, "Cannot write \"DIR/out.tlm\": File too large."},
+        FileSizeCase{
+            "ToKss", {"--to-kss", "DIR/out.kss"}, "Cannot write \"DIR/out.kss\": File too large."},
         FileSizeCase{"StandardOutput", {"--csv", "-"}, "Cannot write \"-\": File too large."},
-        FileSizeCase{"NewArchive", {"--archive", "DIR/mission.sqlite"},
+        FileSizeCase{"NewArchive",
+                     {"--archive", "DIR/mission.sqlite"},
                      "Cannot open the archive \"DIR/mission.sqlite\": "}),
     [](const auto& info) { return std::string(info.param.name); });
 
