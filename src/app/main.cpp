@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/command_line_info.h"
+#include "formats/file_size_limit.h"
 #include "ui/freed_memory_reuse.h"
 #include "ui/main_window.h"
 #include "ui/widgets/application_identity.h"
@@ -13,6 +14,7 @@ int main(int argc, char* argv[]) {
     return *status;
   }
   quorvane::ui::KeepFreedMemoryForReuse();
+  quorvane::LetWritesPastTheFileSizeLimitFail();
   QApplication app(argc, argv);
   quorvane::ui::SetApplicationIdentity();
 

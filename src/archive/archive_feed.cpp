@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "capture/capture_digest.h"
+#include "formats/station_name.h"
+
 namespace quorvane {
 
 std::string DefaultStationName() {
@@ -20,6 +23,21 @@ std::string ChooseStationName(const std::string& given) {
 
 std::string ChooseStationName(const std::string& given, const ConfigPlaces& places) {
   return ChooseStationName(given.empty() ? ReadProgramConfig(places).station.value_or("") : given);
+}
+
+std::string StationNameRefusal(const std::string& given, const ConfigPlaces& places) {
+  std::string origin = "--station";
+  std::string name = given;
+  if (name.empty()) {
+    name = ReadProgramConfig(places).station.value_or("");
+    origin = "STATION in " + ChooseConfigFile(places, "conf.ini");
+  }
+  if (name.empty()) {
+    name = DefaultStationName();
+    origin = "the host name";
+  }
+  const std::string fault = StationNameFault(name);
+  return fault.empty() ? fault : "The station name from " + origin + " " + fault + ".";
 }
 
 std::string ArchiveCountsText(long long added, long long alreadyThere) {
@@ -40,6 +58,11 @@ std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std:
   if (name == DefaultArchivePath()) {
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
+  }
+  if (std::string fault = StationNameFault(station); !fault.empty()) {
+    openProblem_ =
+        "Cannot add to the archive \"" + shownName_ + "\": the station name " + fault + ".";
+    return false;
   }
   OpenedArchive opened = OpenFrameArchive(name, ArchiveUse::Add);
   if (!opened.archive) {
@@ -62,11 +85,38 @@ bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
 }
 
 void ArchiveFeed::StartCapture(const std::string& path) {
-  struct stat info {};
-  std::chrono::sys_seconds modified{};
-  if (::stat(path.c_str(), &info) == 0)
-    modified = std::chrono::sys_seconds(std::chrono::seconds(info.st_mtime));
-  intake_->StartSource(std::filesystem::path(path).filename().string(), modified);
+  const std::string name = std::filesystem::path(path).filename().string();
+  // Standard input ("-") has no time of its own: a pipe's would be 1970 or the moment it was
+  // made, never the reception.
+  if (path == "-") {
+    intake_->StartSourceFindingUntaggedTime(name, [](std::string& whyUnknown) {
+      whyUnknown =
+          "standard input has no file time to stand for one (name the capture file instead)";
+      return std::optional<std::chrono::sys_seconds>();
+    });
+    return;
+  }
+  // The modification time the first time these bytes are added, whatever the file is called
+  // now or when it was last copied.
+  FrameArchive* archive = archive_.get();
+  intake_->StartSourceFindingUntaggedTime(name, [archive, path](std::string& whyUnknown) {
+    std::optional<std::chrono::sys_seconds> kept;
+    struct stat info {};
+    const std::optional<std::string> digest = CaptureDigest(path);
+    if (::stat(path.c_str(), &info) != 0 || !digest) {
+      whyUnknown = "the capture could not be read again to recognise it";
+      return kept;
+    }
+    const std::chrono::sys_seconds modified{std::chrono::seconds(info.st_mtime)};
+    std::chrono::sys_seconds time;
+    const ArchiveResult result = archive->KeepCaptureTime(*digest, modified, time);
+    if (!result.ok) {
+      whyUnknown = "the archive could not keep the capture's time: " + result.reason;
+      return kept;
+    }
+    kept = time;
+    return kept;
+  });
 }
 
 bool ArchiveFeed::Commit() { return intake_ && intake_->Commit(); }

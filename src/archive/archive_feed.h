@@ -25,6 +25,9 @@ std::string ChooseStationName(const std::string& given);
 // The same for the decoder: `--station` when given, else STATION of the conf.ini found in
 // `places`, else the host name.
 std::string ChooseStationName(const std::string& given, const ConfigPlaces& places);
+// Why the name ChooseStationName would choose cannot name a station, naming where it came from
+// (--station, STATION in which conf.ini, the host name); empty when it can.
+std::string StationNameRefusal(const std::string& given, const ConfigPlaces& places);
 
 // Opens `name` for adding, as every add does: an archive that does not exist yet is created, and
 // so is the default archive's folder. Null when it cannot be added to (missing folder, not an

@@ -114,6 +114,15 @@ class FrameArchive {
   virtual ArchiveResult RebuildSummaries() = 0;
   // The oldest and newest frame's times; nullopt in `span` for an archive without frames.
   virtual ArchiveResult ReadTimeSpan(std::optional<ArchiveTimeSpan>& span) = 0;
+
+  // The frames of a capture without time tags are filed at the capture's modification time the
+  // first time its bytes are added. The archive keeps that time by the capture's digest, so a
+  // copy (another name, a later modification time) is filed at the same time and adds nothing.
+  // Keeps `proposed` for `digest` unless a time is kept for it already; `kept` is the time kept.
+  // The table of these times is made when first needed; the schema version stays.
+  virtual ArchiveResult KeepCaptureTime(const std::string& digest,
+                                        std::chrono::sys_seconds proposed,
+                                        std::chrono::sys_seconds& kept) = 0;
 };
 
 // How an archive is named in messages: an SQLite file by its path, a PostgreSQL database by its

@@ -324,6 +324,31 @@ class PostgresArchive final : public FrameArchive {
     return {};
   }
 
+  ArchiveResult KeepCaptureTime(const std::string& digest, std::chrono::sys_seconds proposed,
+                                std::chrono::sys_seconds& kept) override {
+    if (ReadOnly()) return {false, kReadOnlyArchiveReason};
+    // Under the writers' lock: two stations making the table at once would otherwise collide.
+    if (!Command("BEGIN") || !Command(kWriterLock) ||
+        !Command("CREATE TABLE IF NOT EXISTS capture_times (digest text PRIMARY KEY, "
+                 "untagged_time bigint NOT NULL)")) {
+      return {false, RollBack()};
+    }
+    const std::string time = std::to_string(proposed.time_since_epoch().count());
+    const char* values[] = {digest.c_str(), time.c_str()};
+    Result row(PQexecParams(connection_.get(),
+                            "WITH added AS (INSERT INTO capture_times (digest, untagged_time) "
+                            "VALUES ($1, $2::bigint) ON CONFLICT (digest) DO NOTHING RETURNING "
+                            "untagged_time) SELECT untagged_time FROM added UNION ALL "
+                            "SELECT untagged_time FROM capture_times WHERE digest = $1",
+                            2, nullptr, values, nullptr, nullptr, 0));
+    if (PQresultStatus(row.get()) != PGRES_TUPLES_OK || PQntuples(row.get()) < 1) {
+      return {false, RollBack()};
+    }
+    kept = std::chrono::sys_seconds(std::chrono::seconds(std::stoll(PQgetvalue(row.get(), 0, 0))));
+    if (!Command("COMMIT")) return {false, RollBack()};
+    return {};
+  }
+
   int SchemaVersion() const override { return version_; }
   bool ReadOnly() const override { return readOnly_; }
 

@@ -68,6 +68,12 @@ CREATE TABLE IF NOT EXISTS summaries (
 CREATE TABLE IF NOT EXISTS summary_state (version INTEGER NOT NULL);
 )sql";
 
+// The time each untagged capture was first filed at, by the SHA-256 of its bytes; made when the
+// first one is added, in any schema version.
+constexpr const char* kCaptureTimesTable =
+    "CREATE TABLE IF NOT EXISTS capture_times (digest TEXT PRIMARY KEY, "
+    "untagged_time INTEGER NOT NULL) WITHOUT ROWID";
+
 // Frames read and turned into summaries before the rows are written, when rebuilding.
 constexpr std::size_t kRebuildFrames = 32768;
 
@@ -370,6 +376,28 @@ class SqliteArchive final : public FrameArchive {
     frames.Reset();
     if (!MarkSummariesCurrent() || !Exec("COMMIT")) return rolledBack();
     summariesCurrent_ = true;
+    return {};
+  }
+
+  ArchiveResult KeepCaptureTime(const std::string& digest, std::chrono::sys_seconds proposed,
+                                std::chrono::sys_seconds& kept) override {
+    if (readOnly_) return {false, kReadOnlyArchiveReason};
+    if (!Exec("BEGIN IMMEDIATE")) return {false, Reason()};
+    Statement keep;
+    Statement read;
+    if (!Exec(kCaptureTimesTable) ||
+        !keep.Prepare(
+            db_, "INSERT OR IGNORE INTO capture_times (digest, untagged_time) VALUES (?1, ?2)") ||
+        !read.Prepare(db_, "SELECT untagged_time FROM capture_times WHERE digest = ?1")) {
+      return {false, RollBack()};
+    }
+    keep.Bind(1, std::string_view(digest));
+    keep.Bind(2, static_cast<std::int64_t>(proposed.time_since_epoch().count()));
+    read.Bind(1, std::string_view(digest));
+    if (keep.Step() != SQLITE_DONE || read.Step() != SQLITE_ROW) return {false, RollBack()};
+    kept = std::chrono::sys_seconds(std::chrono::seconds(read.Int(0)));
+    read.Reset();
+    if (!Exec("COMMIT")) return {false, RollBack()};
     return {};
   }
 

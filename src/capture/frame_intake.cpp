@@ -14,8 +14,6 @@
 namespace quorvane {
 namespace {
 
-constexpr std::size_t kRxTimeLength = 19;
-
 // "00 ", "01 ", ... "FF ": a byte as the dump writes it, padded to four bytes.
 constexpr auto kByteTexts = [] {
   constexpr char kDigits[] = "0123456789ABCDEF";
@@ -100,10 +98,10 @@ void ReadRxTimeTag(SharedState& state, std::span<const std::uint8_t> chunk) {
     state.LastRxTime = std::move(*binary);
     return;
   }
-  // Stored positions 2 onwards, at most kRxTimeLength of them.
+  // Stored positions 2 onwards, at most kReceptionTimeLength of them.
   const std::size_t stored = state.FrameLength >= 2 ? state.FrameLength - 1 : 0;
   const auto* first = reinterpret_cast<const char*>(state.FrameBytes.data() + 2);
-  state.LastRxTime.assign(first, std::min(stored, kRxTimeLength));
+  state.LastRxTime.assign(first, std::min(stored, kReceptionTimeLength));
 }
 
 std::string FormatDumpLine(std::span<const std::uint8_t> frameBytes, std::size_t frameLength) {

@@ -6,8 +6,6 @@
 namespace quorvane {
 namespace {
 
-constexpr std::size_t kRxTimeTextLength = 19;
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -23,39 +21,7 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-// Exactly `count` decimal digits at `text[at]`.
-std::optional<int> Digits(std::string_view text, std::size_t at, std::size_t count) {
-  int value = 0;
-  for (std::size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-  }
-  return value;
-}
-
 }  // namespace
-
-std::optional<std::chrono::sys_seconds> ParseReceptionTime(std::string_view text) {
-  using namespace std::chrono;
-  if (text.size() != kRxTimeTextLength) return std::nullopt;
-  // Positions of the separators in "YYYY-MM-DD HH:MM:SS".
-  if (text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' || text[16] != ':') {
-    return std::nullopt;
-  }
-  const auto yearNumber = Digits(text, 0, 4);
-  const auto monthNumber = Digits(text, 5, 2);
-  const auto dayNumber = Digits(text, 8, 2);
-  const auto hour = Digits(text, 11, 2);
-  const auto minute = Digits(text, 14, 2);
-  const auto second = Digits(text, 17, 2);
-  if (!yearNumber || !monthNumber || !dayNumber || !hour || !minute || !second) {
-    return std::nullopt;
-  }
-  const year_month_day date{year{*yearNumber}, month{static_cast<unsigned>(*monthNumber)},
-                            day{static_cast<unsigned>(*dayNumber)}};
-  if (!date.ok() || *hour > 23 || *minute > 59 || *second > 59) return std::nullopt;
-  return sys_days{date} + hours{*hour} + minutes{*minute} + seconds{*second};
-}
 
 bool ParseHexBytes(std::string_view text, std::vector<std::uint8_t>& out) {
   const std::size_t before = out.size();
@@ -94,10 +60,10 @@ void ParseFrameLine(FrameListForm form, std::string_view line, FrameLine& parsed
   parsed.kind = FrameLineKind::Unreadable;
   std::string_view hex = line;
   if (form == FrameListForm::Satnogs) {
-    if (line.size() <= kRxTimeTextLength || line[kRxTimeTextLength] != '|') return;
-    const auto rxTime = ParseReceptionTime(line.substr(0, kRxTimeTextLength));
+    if (line.size() <= kReceptionTimeLength || line[kReceptionTimeLength] != '|') return;
+    const auto rxTime = ParseReceptionTime(line.substr(0, kReceptionTimeLength));
     if (!rxTime) return;
-    hex = line.substr(kRxTimeTextLength + 1);
+    hex = line.substr(kReceptionTimeLength + 1);
     hex = TrimBlanks(hex.substr(0, hex.find('|')));
     parsed.rxTime = rxTime;
   }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "capture/reception_time.h"
+
 namespace quorvane {
 
 // The two text forms in which frames are passed around besides KISS captures.
@@ -38,10 +40,6 @@ const char* FindLineEnd(const char* from, const char* end);
 // Reads one line, without or with its line end. Blanks around the line are ignored; a line of
 // blanks alone is Blank.
 void ParseFrameLine(FrameListForm form, std::string_view line, FrameLine& parsed);
-
-// "YYYY-MM-DD HH:MM:SS" with every field in its range (a real day of its month, no leap
-// second); nothing else around it.
-std::optional<std::chrono::sys_seconds> ParseReceptionTime(std::string_view text);
 
 // Hexadecimal bytes, digits of either case, with blanks allowed only between whole bytes.
 // Appends to `out`; false (with `out` in an unspecified state) when a digit is not hex, a run of

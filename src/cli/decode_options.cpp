@@ -10,6 +10,7 @@
 #include "capture/frame_line.h"
 #include "cli/series_run.h"
 #include "formats/same_file.h"
+#include "formats/station_name.h"
 #include "telemetry/shared_state.h"
 
 namespace quorvane::cli {
@@ -381,6 +382,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     } else if (option.name == "--archive") {
       options.archive = value;
     } else if (option.name == "--station") {
+      if (std::string fault = StationNameFault(value); !fault.empty())
+        return UsageError{"--station takes a station name of one line, but the one given " + fault};
       options.station = value;
     } else if (option.name == "--series") {
       options.seriesNames.push_back(value);

@@ -59,6 +59,7 @@ class DecodeRun {
       return kExitUsage;
     }
     if (!limits_.Load(options_.limitsPath, decimalMark_, messages_)) return kExitUsage;
+    if (!StationAccepted()) return kExitUsage;
     if (!OpenArchive()) return kExitIncomplete;
     if (!OpenStreamedOutputs()) return kExitIncomplete;
     if (!limits_.OpenAlarms(options_.alarmsPath, temporaries_, OutputPacing::MayWait)) {
@@ -80,6 +81,15 @@ class DecodeRun {
   }
 
  private:
+  // A station name that cannot be kept is refused, as a wrong limits file is, before anything
+  // is read or written.
+  bool StationAccepted() {
+    if (options_.archive.empty() || options_.ReadsArchive()) return true;
+    const std::string refusal = StationNameRefusal(options_.station, RunningProgramConfigPlaces());
+    if (!refusal.empty()) Message(refusal);
+    return refusal.empty();
+  }
+
   // Captures are added to the archive; a range is read from it.
   bool OpenArchive() {
     if (options_.archive.empty()) return true;
@@ -101,10 +111,14 @@ class DecodeRun {
   }
 
   // Commits the rest; a failed commit is told, naming the archive.
+  // Frames that could not be filed at their own time are told too: the run did not archive
+  // everything it was given.
   bool FinishArchive() {
-    if (archiveFeed_.Finish()) return true;
-    Message(archiveFeed_.Problem());
-    return false;
+    const bool committed = archiveFeed_.Finish();
+    if (!committed) Message(archiveFeed_.Problem());
+    const std::string timeUnknown = archiveFeed_.Intake().TimeUnknownText();
+    if (!timeUnknown.empty()) Message(timeUnknown + ".");
+    return committed && timeUnknown.empty();
   }
 
   bool OpenStreamedOutputs() {

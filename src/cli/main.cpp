@@ -10,11 +10,13 @@
 #include "cli/live_decode_run.h"
 #include "cli/program_message.h"
 #include "cli/standard_descriptors.h"
+#include "formats/file_size_limit.h"
 
 int main(int argc, char** argv) {
   using namespace quorvane::cli;
   // Before anything is opened: a closed standard stream must not lend its number to an output.
   if (!EnsureStandardDescriptorsOpen()) return kExitIncomplete;
+  quorvane::LetWritesPastTheFileSizeLimitFail();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   const ParsedCommandLine parsed = ParseCommandLine(arguments);
 

@@ -30,24 +30,23 @@ std::string_view WithoutComment(std::string_view line) {
   return line;
 }
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  while (true) {
-    const std::size_t end = text.find(separator);
-    parts.push_back(Trim(text.substr(0, end)));
-    if (end == std::string_view::npos) return parts;
-    text.remove_prefix(end + 1);
-  }
+// The next blank-separated word of `text`, taken off its front; empty when none is left. Words
+// are taken one at a time so that a clause of a million words is never a list of them.
+std::string_view NextWord(std::string_view& text) {
+  text = Trim(text);
+  const std::string_view word = text.substr(0, text.find_first_of(" \t"));
+  text.remove_prefix(word.size());
+  return word;
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
-  std::vector<std::string_view> words;
-  for (std::string_view word : Split(text, ' ')) {
-    for (std::string_view part : Split(word, '\t')) {
-      if (!part.empty()) words.push_back(part);
-    }
+// The words of `text` joined by single blanks.
+std::string JoinWords(std::string_view text) {
+  std::string joined;
+  for (std::string_view word = NextWord(text); !word.empty(); word = NextWord(text)) {
+    if (!joined.empty()) joined += ' ';
+    joined += word;
   }
-  return words;
+  return joined;
 }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
@@ -94,8 +93,13 @@ class EntryReader {
         isNumber_(Channel(channel).display == DisplayKind::Number) {}
 
   std::optional<std::string> Read(std::string_view clauses) {
-    for (std::string_view clause : Split(clauses, ',')) {
-      if (auto error = ReadClause(clause)) return error;
+    // Clause by clause rather than split up front: the first error ends the entry, and a line
+    // of a million commas never becomes a million pieces.
+    while (true) {
+      const std::size_t end = clauses.find(',');
+      if (auto error = ReadClause(Trim(clauses.substr(0, end)))) return error;
+      if (end == std::string_view::npos) break;
+      clauses.remove_prefix(end + 1);
     }
     if (!colourGiven_[0] && !colourGiven_[1]) {
       return "the entry of " + Quoted(name_) + " has no red or yellow clause";
@@ -121,26 +125,27 @@ class EntryReader {
 
  private:
   std::optional<std::string> ReadClause(std::string_view clause) {
-    const std::vector<std::string_view> words = Words(clause);
-    if (words.empty()) return "an empty clause in the entry of " + Quoted(name_);
-    const std::string_view keyword = words.front();
-    if (keyword == "disabled" && words.size() == 1) {
+    std::string_view rest = clause;
+    const std::string_view keyword = NextWord(rest);
+    if (keyword.empty()) return "an empty clause in the entry of " + Quoted(name_);
+    const std::string_view values = Trim(rest);
+    if (keyword == "disabled" && values.empty()) {
       limits_.disabled = true;
       return std::nullopt;
     }
     if (keyword == "persistence") {
       int count = 0;
-      const std::string_view text = words.size() == 2 ? words[1] : std::string_view();
+      const std::string_view text = NextWord(rest);
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-      if (words.size() != 2 || error != std::errc() || end != text.data() + text.size() ||
-          count < 1 || count > kMaxPersistence) {
+      if (text.empty() || !Trim(rest).empty() || error != std::errc() ||
+          end != text.data() + text.size() || count < 1 || count > kMaxPersistence) {
         return "persistence takes a count from 1 to " + std::to_string(kMaxPersistence) + ", not " +
                Quoted(Trim(clause.substr(keyword.size())));
       }
       limits_.persistence = count;
       return std::nullopt;
     }
-    if ((keyword != "red" && keyword != "yellow") || words.size() < 2) {
+    if ((keyword != "red" && keyword != "yellow") || values.empty()) {
       return "the clause " + Quoted(clause) +
              " does not read: expected red, yellow, persistence N or disabled";
     }
@@ -148,10 +153,8 @@ class EntryReader {
     if (colourGiven_[red ? 0 : 1])
       return std::string(keyword) + " is given twice for " + Quoted(name_);
     colourGiven_[red ? 0 : 1] = true;
-    const std::vector<std::string_view> values(words.begin() + 1, words.end());
-    if (values.size() == 1 && values[0].find("..") != std::string_view::npos) {
-      return ReadRange(red, values[0]);
-    }
+    const bool oneWord = values.find_first_of(" \t") == std::string_view::npos;
+    if (oneWord && values.find("..") != std::string_view::npos) return ReadRange(red, values);
     return ReadValues(red, values);
   }
 
@@ -183,18 +186,21 @@ class EntryReader {
     return std::nullopt;
   }
 
-  std::optional<std::string> ReadValues(bool red, const std::vector<std::string_view>& values) {
+  std::optional<std::string> ReadValues(bool red, std::string_view values) {
     if (isNumber_) {
       return Quoted(name_) + " is a number: give a range LOW..HIGH, not " +
-             Quoted(JoinTexts(values));
+             Quoted(JoinWords(values));
     }
     const std::vector<std::string_view> shown = ShownTexts(channel_);
-    for (std::string_view value : values) {
+    for (std::string_view value = NextWord(values); !value.empty(); value = NextWord(values)) {
       if (std::ranges::find(shown, value) == shown.end()) {
         return Quoted(value) + " is not a text of " + Quoted(name_) + ", which shows " +
                JoinTexts(shown);
       }
-      (red ? limits_.redValues : limits_.yellowValues).emplace_back(value);
+      // A text named twice is kept once, so a long line of repeats costs no more than the
+      // channel's few texts.
+      std::vector<std::string>& kept = red ? limits_.redValues : limits_.yellowValues;
+      if (std::ranges::find(kept, value) == kept.end()) kept.emplace_back(value);
     }
     return std::nullopt;
   }
@@ -252,14 +258,16 @@ class LimitsParser {
     result.errors = std::move(errors_);
     if (!result.ok()) return result;
     result.limits.name = active_;
-    result.limits.channels = set->second.channels;
+    result.limits.channels = activeChannels_;
     return result;
   }
 
  private:
-  struct Set {
-    int line = 0;
-    std::array<std::optional<ChannelLimits>, kChannelCount> channels;
+  // Every set is checked, but only the active one is kept: the active set is named before the
+  // first set starts, so a file of many sets costs a name and a line number per set, never a
+  // table of every channel per set.
+  struct CurrentSet {
+    bool active = false;
     std::array<int, kChannelCount> entryLines{};
   };
 
@@ -272,15 +280,15 @@ class LimitsParser {
       current_ = nullptr;
       return;
     }
-    const auto [set, added] = sets_.try_emplace(std::string(name));
+    const auto [set, added] = sets_.try_emplace(name, number);
     if (!added) {
       Fail(number, "the set [" + std::string(name) + "] is already named on line " +
-                       std::to_string(set->second.line));
+                       std::to_string(set->second));
       current_ = nullptr;
       return;
     }
-    set->second.line = number;
-    current_ = &set->second;
+    currentSet_ = CurrentSet{name == active_, {}};
+    current_ = &currentSet_;
   }
 
   void ReadEntry(int number, std::string_view key, std::string_view clauses) {
@@ -304,7 +312,7 @@ class LimitsParser {
       return;
     }
     current_->entryLines[index] = number;
-    current_->channels[index] = entry.Limits();
+    if (current_->active) activeChannels_[index] = entry.Limits();
   }
 
   void Fail(int number, const std::string& what) {
@@ -316,8 +324,11 @@ class LimitsParser {
   std::string_view fileName_;
   std::string active_ = "default";
   int activeLine_ = 0;
-  std::map<std::string, Set, std::less<>> sets_;
-  Set* current_ = nullptr;
+  // The line of each set's header, by name; the names point into the text being parsed.
+  std::map<std::string_view, int> sets_;
+  CurrentSet currentSet_;
+  CurrentSet* current_ = nullptr;
+  std::array<std::optional<ChannelLimits>, kChannelCount> activeChannels_;
   std::vector<std::string> errors_;
 };
 

@@ -103,5 +103,20 @@ TEST_F(ArchiveFeedTest, AnEmptyNameIsRefusedRatherThanATemporaryDatabase) {
   EXPECT_NE(feed.Problem().find("none is named"), std::string::npos) << feed.Problem();
 }
 
+// The last gate for every front end: a name with a control character never reaches an archive,
+// which is then neither made nor written.
+TEST_F(ArchiveFeedTest, StationNamesWithControlCharactersAreRefused) {
+  for (const std::string station :
+       {"DK0TU\nJO62", "DK0TU\r", "\x1B[31mDK0TU", "DK\tTU", "DK\x7F"}) {
+    ArchiveFeed feed;
+    EXPECT_FALSE(feed.Open(ArchivePath(), station)) << station;
+    EXPECT_NE(feed.Problem().find("the station name holds a control character"), std::string::npos)
+        << feed.Problem();
+    EXPECT_FALSE(std::filesystem::exists(ArchivePath()));
+  }
+  ArchiveFeed feed;
+  EXPECT_TRUE(feed.Open(ArchivePath(), "Station_7-JO62 rooftop \xC3\xA4")) << feed.Problem();
+}
+
 }  // namespace
 }  // namespace quorvane::testing

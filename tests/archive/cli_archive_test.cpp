@@ -204,6 +204,94 @@ TEST_P(CliArchiveTest, AnArchiveThatIsNotOneIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Every time tag reads by the one rule of UTC times: a leap second is the second before it, and
+// a frame after a tag that does not read is told and left out, never filed at the file's time.
+TEST_P(CliArchiveTest, FramesAreFiledAtTheirTagOrToldAndLeftOut) {
+  const auto frame = [](std::uint32_t serial) {
+    return FrameChunk::Long().SetU32(2, serial).bytes();
+  };
+  const std::string capture = Write(
+      "leap.kss",
+      Capture({TextTimeTag("2016-12-31 23:59:58"), frame(1), TextTimeTag("2016-12-31 23:59:60"),
+               frame(2), TextTimeTag("2016-12-32 00:00:00"), frame(3), frame(4)}));
+  const CliRun run = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("quorvane-decode: 2 frames were not archived because their reception "
+                         "time is unknown; the first, chunk 6 of \"leap.kss\", follows the time "
+                         "tag \"2016-12-32 00:00:00\", which does not read as a UTC time"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find(", 2 frames archived, 0 already there\n"), std::string::npos) << run.err;
+  EXPECT_EQ(CountFrames(), 2);
+  const CliRun passes = RunDecoder({"--archive", Name(), "--passes"});
+  EXPECT_EQ(passes.out,
+            "2016-12-31 23:59:58 -> 2016-12-31 23:59:59, 2 frames, 0 short and 2 long records, "
+            "stations: JO62\n");
+  // --from takes the leap second by the same rule.
+  const CliRun leap = RunDecoder({"--archive", Name(), "--from", "2016-12-31 23:59:60", "--to",
+                                  "2016-12-31", "--to-kss", Out("leap-second.kss")});
+  ASSERT_EQ(leap.exitCode, 0) << leap.err;
+  // Text time tags are written ended by a line feed.
+  Bytes tag = TextTimeTag("2016-12-31 23:59:59");
+  tag.back() = '\n';
+  const Bytes expected = Capture({tag, frame(2)});
+  EXPECT_EQ(ReadFileBytes(Out("leap-second.kss")), std::string(expected.begin(), expected.end()));
+}
+
+// Standard input has no time of its own: its untagged frames are told and left out, never filed
+// at 1970 or at the moment a pipe was made.
+TEST_P(CliArchiveTest, UntaggedFramesFromStandardInputAreToldAndLeftOut) {
+  const std::string capture =
+      Write("untagged.kss", Capture({FrameChunk::Long().bytes(), FrameChunk::Short().bytes()}));
+  ProcessSetup setup;
+  setup.stdinPath = capture;
+  DecoderProcess process({"--archive", Name(), "--station", "JO62", "-"}, setup);
+  const ProcessEnd end = process.Wait(std::chrono::seconds(30));
+  EXPECT_EQ(end.exitCode, 1) << end.err;
+  EXPECT_NE(end.err.find("2 frames were not archived because their reception time is unknown; "
+                         "the first, chunk 1 of \"-\", has no time tag"),
+            std::string::npos)
+      << end.err;
+  EXPECT_EQ(CountFrames(), 0);
+}
+
+// A capture without time tags is recognised by its bytes: a copy under another name with a later
+// modification time, or the same file touched, adds nothing, and its frames keep the time of the
+// first add.
+TEST_P(CliArchiveTest, UntaggedCaptureAddsNothingAgainWhateverItsNameOrTime) {
+  Bytes bytes{0xC0};
+  for (std::uint32_t serial = 1; serial <= 50; ++serial) {
+    const Bytes encoded = KissEncode(FrameChunk::Long().SetU32(2, serial).bytes());
+    bytes.insert(bytes.end(), encoded.begin(), encoded.end());
+  }
+  const std::string capture = Write("untagged.kss", bytes);
+  const auto setModified = [](const std::string& path, std::int64_t seconds) {
+    std::filesystem::last_write_time(path,
+                                     std::filesystem::file_time_type::clock::from_sys(
+                                         std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+  };
+  setModified(capture, 1'793'599'200);  // 2026-11-02 06:00:00
+  const CliRun first = RunDecoder({"--archive", Name(), "--station", "JO62", capture});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EXPECT_NE(first.err.find(", 50 frames archived, 0 already there\n"), std::string::npos)
+      << first.err;
+
+  const std::string copy = Write("copy-of-untagged.kss", bytes);
+  setModified(copy, 1'793'610'000);
+  setModified(capture, 1'793'620'000);
+  for (const std::string& again : {copy, capture}) {
+    const CliRun run = RunDecoder({"--archive", Name(), "--station", "JO62", again});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(", 0 frames archived, 50 already there\n"), std::string::npos)
+        << run.err;
+  }
+  EXPECT_EQ(CountFrames(), 50);
+  const CliRun passes = RunDecoder({"--archive", Name(), "--passes"});
+  EXPECT_EQ(passes.out,
+            "2026-11-02 06:00:00 -> 2026-11-02 06:00:00, 50 frames, 0 short and 50 long records, "
+            "stations: JO62\n");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, CliArchiveTest, ::testing::Values(Store::Sqlite, Store::Postgres),
                          StoreName);
 
@@ -455,6 +543,44 @@ TEST_P(CliSqliteArchiveTest, RangeReadOfAnArchiveWithADamagedIndexFailsAsDamaged
 
 INSTANTIATE_TEST_SUITE_P(Stores, CliSqliteArchiveTest, ::testing::Values(Store::Sqlite),
                          StoreName);
+
+// A station name with a control character is refused where it enters, naming where that was,
+// before the archive is made: in a pass list it would read as two stations or steer a terminal.
+TEST(CliArchiveMessages, StationNamesWithControlCharactersAreRefusedWhereTheyEnter) {
+  const auto folder =
+      std::filesystem::temp_directory_path() / ("quorvane-station-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "config" / "quorvane-decoder");
+  const std::string archive = (folder / "mission.sqlite").string();
+  const std::string capture = (folder / "pass.kss").string();
+  WriteFileBytes(capture, TwoPassCapture(3, 0, false));
+  const std::string confIni = (folder / "config" / "quorvane-decoder" / "conf.ini").string();
+  const std::map<std::string, std::string> environment = {
+      {"XDG_CONFIG_HOME", (folder / "config").string()}};
+  struct Case {
+    std::string station;  // --station, or nothing when empty
+    std::string confIni;
+    std::string message;
+  };
+  for (const Case& c : {
+           Case{"DK0TU\nJO62", "",
+                "--station takes a station name of one line, but the one given holds a control "
+                "character (byte 0x0A at position 6)"},
+           Case{"\x1B[2J", "STATION = DK0TU\n", "(byte 0x1B at position 1)"},
+           Case{"", "STATION = DK0TU\x1B[2J\n",
+                "The station name from STATION in " + confIni +
+                    " holds a control character (byte 0x1B at position 6)."},
+           Case{"", "STATION = DK0TU\tJO62\r\n", "(byte 0x09 at position 6)."},
+       }) {
+    std::ofstream(confIni, std::ios::binary) << c.confIni;
+    std::vector<std::string> arguments = {"--archive", archive, capture};
+    if (!c.station.empty()) arguments.insert(arguments.end(), {"--station", c.station});
+    const CliRun run = RunDecoder(arguments, environment);
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(archive));
+  }
+  std::filesystem::remove_all(folder);
+}
 
 TEST(CliArchiveMessages, OptionsThatDoNotGoTogetherAreRefused) {
   for (const std::vector<std::string>& arguments :

@@ -397,6 +397,10 @@ TEST_P(ArchiveCaseTest, SigkillDuringALargeAddKeepsCommittedBatchesAndAddingAgai
       int fd;
       long long committed = 0;
       Reporting(FrameArchive& a, int f) : inner(a), fd(f) {}
+      ArchiveResult KeepCaptureTime(const std::string& d, std::chrono::sys_seconds p,
+                                    std::chrono::sys_seconds& k) override {
+        return inner.KeepCaptureTime(d, p, k);
+      }
       AddResult AddBatch(const FrameSource& s, std::span<const ArchivedFrame> f) override {
         AddResult r = inner.AddBatch(s, f);
         committed += r.added;

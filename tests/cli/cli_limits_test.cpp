@@ -1,9 +1,13 @@
 // Limits in the decoder: the --alarms CSV in both decimal marks, the summary, exit status 3 and
-// its precedence, refused limits files, --alarms among the outputs, and --list-channels.
+// its precedence, refused limits files, --alarms among the outputs, --list-channels, and the
+// memory that reading a limits file takes.
 #include <fstream>
+#include <functional>
 
 #include "cli_fixtures.h"
 #include "cli_harness.h"
+#include "decoder_process.h"
+#include "limits/limits_file.h"
 #include "support/case_names.h"
 #include "telemetry/channel_catalogue.h"
 #include "telemetry/value_text.h"
@@ -200,6 +204,62 @@ TEST_F(CliLimitsTest, ListChannelsNamesEveryChannelWithUnitAndIndex) {
       RunDecoder({"--limits", WriteLimits(entries), WriteCapture("pass.kss", TwoRecordsEach())});
   EXPECT_EQ(check.exitCode, 0) << check.err;
 }
+
+// A limits file as large as the decoder takes, made of one kind of line: reading it may take
+// memory of a small multiple of its size, never a table per line.
+struct LargeLimitsCase {
+  const char* name;
+  std::string head;
+  // The line repeated (with its number, where lines must differ) until the file is full.
+  std::function<std::string(int number)> line;
+  int exitCode;
+};
+
+void PrintTo(const LargeLimitsCase& c, std::ostream* out) { *out << c.name; }
+
+// Memory a run may take beyond a run with a small limits file. Under AddressSanitizer the
+// quarantine of freed blocks comes on top, so only growth by a table per line is caught there.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kLimitsMemoryKiB = 512 * 1024;
+#else
+constexpr long kLimitsMemoryKiB = 16 * 1024;
+#endif
+
+class LargeLimitsFileTest : public CliLimitsTest,
+                            public ::testing::WithParamInterface<LargeLimitsCase> {};
+
+TEST_P(LargeLimitsFileTest, TakesMemoryOfASmallMultipleOfItsSize) {
+  const LargeLimitsCase& c = GetParam();
+  std::string text = c.head;
+  for (int number = 0;; ++number) {
+    const std::string line = c.line(number);
+    if (text.size() + line.size() > kMaxLimitsFileBytes) break;
+    text += line;
+  }
+  const std::string capture = WriteCapture("pass.kss", TwoRecordsEach());
+  const auto run = [&](const std::string& limits) {
+    DecoderProcess process({"--limits", limits, "--csv", PathOf("pass.csv"), capture}, {});
+    return process.Wait(std::chrono::seconds(60));
+  };
+  const ProcessEnd small = run(WriteLimits(kLimits, "small.conf"));
+  const ProcessEnd large = run(WriteLimits(text));
+  EXPECT_EQ(small.exitCode, 3) << small.err;
+  EXPECT_EQ(large.exitCode, c.exitCode) << large.err;
+  EXPECT_LT(large.maxRssKiB - small.maxRssKiB, kLimitsMemoryKiB)
+      << "peak memory in KiB beyond a small limits file, for a file of " << text.size() << " bytes";
+}
+
+const LargeLimitsCase kLargeLimitsCases[] = {
+    {"EmptySets", "[default]\n", [](int n) { return "[s" + std::to_string(n) + "]\n"; }, 0},
+    {"SetsOfOneEntry", "[default]\n",
+     [](int n) { return "[s" + std::to_string(n) + "]\nlong:Curr UHF = red ..600\n"; }, 0},
+    {"RepeatedTexts", "[default]\nshort:Battery Mode = red", [](int) { return " SAFE"; }, 3},
+    {"UnknownTexts", "[default]\nshort:Battery Mode = red", [](int) { return " a"; }, 2},
+    {"EmptyClauses", "[default]\nlong:Curr UHF = red ..600", [](int) { return ","; }, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Lines, LargeLimitsFileTest, ::testing::ValuesIn(kLargeLimitsCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::testing

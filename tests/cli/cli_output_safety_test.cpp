@@ -1,5 +1,6 @@
 // Outputs never destroy inputs or each other, closed standard streams are not taken over by
-// output files, and an interrupted run leaves no temporary file.
+// output files, and an interrupted run, or one that meets the file size limit, leaves no
+// temporary file.
 #include <signal.h>
 #include <unistd.h>
 
@@ -244,6 +245,59 @@ TEST_F(CliTest, ReaderOfStandardOutputLeavingEndsTheRunSilently) {
   EXPECT_EQ(end.exitCode, 128 + SIGPIPE);
   EXPECT_EQ(end.err, "");
 }
+
+// Under a file size limit (`ulimit -f`) a write past it fails as on a full disk: the output is
+// named with the reason, its temporary file removed, and the run ends with 1 instead of being
+// killed by SIGXFSZ.
+struct FileSizeCase {
+  const char* name;
+  std::vector<std::string> arguments;  // "DIR/" is the test's directory
+  std::string message;
+};
+
+class FileSizeLimitTest : public CliTest, public ::testing::WithParamInterface<FileSizeCase> {};
+
+TEST_P(FileSizeLimitTest, WriteFailsWithAMessageAndLeavesNoTemporaryFile) {
+  const FileSizeCase& c = GetParam();
+  std::vector<std::string> arguments;
+  for (std::string word : c.arguments) {
+    if (word.rfind("DIR/", 0) == 0) word = (dir_ / word.substr(4)).string();
+    arguments.push_back(word);
+  }
+  arguments.push_back(QUORVANE_SAMPLE_CAPTURE);
+  ProcessSetup setup;
+  setup.fileSizeLimit = 2048;
+  const ProcessEnd end = DecoderProcess(arguments, setup).Wait(std::chrono::seconds(60));
+
+  EXPECT_EQ(end.killedBy, 0) << end.err;
+  EXPECT_EQ(end.exitCode, 1) << end.err;
+  std::string message = c.message;
+  if (message.find("DIR/") != std::string::npos) {
+    message.replace(message.find("DIR/"), 4, dir_.string() + "/");
+  }
+  EXPECT_NE(end.err.find(message), std::string::npos) << end.err;
+  EXPECT_EQ(DirectoryEntries(), std::vector<std::string>{}) << end.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, FileSizeLimitTest,
+    ::testing::Values(
+        FileSizeCase{
+            "Csv", {"--csv", "DIR/out.csv"}, "Cannot write \"DIR/out.csv\": File too large."},
+        FileSizeCase{"StreamedCsv",
+                     {"--max-records", "0", "--csv", "DIR/out.csv"},
+                     "Cannot write \"DIR/out.csv\": File too large."},
+        FileSizeCase{
+            "Dump", {"--dump", "DIR/out.dump"}, "Cannot write \"DIR/out.dump\": File too large."},
+        FileSizeCase{
+            "Report", {"--report", "DIR/out.tlm"}, "Cannot write \"DIR/out.tlm\": File too large."},
+        FileSizeCase{
+            "ToKss", {"--to-kss", "DIR/out.kss"}, "Cannot write \"DIR/out.kss\": File too large."},
+        FileSizeCase{"StandardOutput", {"--csv", "-"}, "Cannot write \"-\": File too large."},
+        FileSizeCase{"NewArchive",
+                     {"--archive", "DIR/mission.sqlite"},
+                     "Cannot open the archive \"DIR/mission.sqlite\": "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace quorvane::testing

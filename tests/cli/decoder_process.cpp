@@ -97,6 +97,14 @@ DecoderProcess::DecoderProcess(const std::vector<std::string>& arguments,
     for (int descriptor : setup.closedDescriptors) ::close(descriptor);
     for (const char* name : {"LC_ALL", "LC_NUMERIC", "LANG", "LOCPATH"}) ::unsetenv(name);
     for (const auto& [name, value] : setup.environment) ::setenv(name.c_str(), value.c_str(), 1);
+    if (setup.fileSizeLimit) {
+      // Set last, after the child's own files are open; the default action of SIGXFSZ is left
+      // as a shell leaves it, so the decoder must change it itself.
+      rlimit limit{};
+      limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(*setup.fileSizeLimit);
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(127);
+      ::signal(SIGXFSZ, SIG_DFL);
+    }
     std::vector<char*> argv;
     std::string program = QUORVANE_DECODE_PATH;
     argv.push_back(program.data());

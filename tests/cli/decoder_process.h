@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct ProcessSetup {
   bool stderrToTerminal = false;
   // Set on top of the environment, after the locale variables are cleared.
   std::map<std::string, std::string> environment;
+  // The largest file the decoder may write, in bytes, as `ulimit -f` sets it; none when empty.
+  std::optional<std::uint64_t> fileSizeLimit;
 };
 
 // How a run ended, with the child's own peak memory from wait4.

@@ -188,6 +188,8 @@ void MissionCommands::AddToMissionArchive_Click() {
         }
       }
       if (!feed.Finish()) outcome.archiveProblem = feed.Problem();
+      // Frames of unknown time are told as the decoder tells them: they were not archived.
+      if (outcome.archiveProblem.empty()) outcome.archiveProblem = feed.Intake().TimeUnknownText();
       outcome.added = feed.Added();
       outcome.alreadyThere = feed.AlreadyThere();
     }
