@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
-#include <thread>
-#include <string_view>
 #include <memory>
+#include <string_view>
+#include <thread>
 #include <utility>
 
 #include "archive/archive_store_fixture.h"

@@ -25,8 +25,8 @@ QRect ValueBox::TextRect() const {
 QString ValueBox::ShownText() const {
   // QLineEdit keeps a pixel and the cursor's width beside its text; a text that needs them is
   // already cut.
-  const int room = TextRect().width() - 1 - style()->pixelMetric(QStyle::PM_TextCursorWidth,
-                                                                  nullptr, this);
+  const int room =
+      TextRect().width() - 1 - style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
   return fontMetrics().elidedText(text(), Qt::ElideRight, room);
 }
 
@@ -41,8 +41,8 @@ void ValueBox::paintEvent(QPaintEvent* event) {
   QStyleOptionFrame panel;
   initStyleOption(&panel);
   style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
-  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                 QPalette::Text));
+  painter.setPen(
+      palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
   const Qt::Alignment horizontal =
       QStyle::visualAlignment(layoutDirection(), alignment()) & Qt::AlignHorizontal_Mask;
   painter.drawText(TextRect(), static_cast<int>(horizontal | Qt::AlignVCenter), shown);

@@ -123,8 +123,8 @@ class FailedCommandTest : public MissionWindowTest,
     PassSummary pass;
     pass.frames = 1;
     int loaded = 0;
-    const auto connection = QObject::connect(&Mission(), &ui::MissionCommands::passesLoaded,
-                                             [&loaded] { ++loaded; });
+    const auto connection =
+        QObject::connect(&Mission(), &ui::MissionCommands::passesLoaded, [&loaded] { ++loaded; });
     Mission().LoadPasses({pass});
     EXPECT_TRUE(WaitFor([&] { return loaded > 0; }));
     QObject::disconnect(connection);
@@ -194,8 +194,13 @@ TEST_P(FailedCommandTest, LeavesOneWholeBatchOnScreenAndExportsOnlyIt) {
   } else {
     QStringList empty;
     empty << "value boxes: " + QStringList(kChannelCount, QString()).join('|') << "alarm colours: "
-          << "alarm note: " << "counter: #1 / 0" << "time span: " << "rx time: "
-          << "obc times:  / " << "record selector: 1..1 at 1" << "chart: 0 rows"
+          << "alarm note: "
+          << "counter: #1 / 0"
+          << "time span: "
+          << "rx time: "
+          << "obc times:  / "
+          << "record selector: 1..1 at 1"
+          << "chart: 0 rows"
           << "chart title: " + chartTitleBefore
           << "captures: " + (GetParam().listsTheGoneCapture ? gone : QString())
           << QStringLiteral("dump lines: %1").arg(dumpLinesBefore);
