@@ -8,6 +8,12 @@
 
 namespace quorvane {
 
+// Whether a capture's load gave nothing of its file: it could not be opened or its first read
+// failed. Such a capture is no part of what the batch shows.
+inline bool NothingRead(const LoadOutcome& outcome) {
+  return outcome.status == LoadStatus::Unreadable && outcome.bytesRead == 0;
+}
+
 // One batch of captures, loaded as both front ends load it: the tables start empty once, the
 // captures load in the order given, and the first capture that does not load completely (an
 // unreadable file, a full table, a cancel) ends the batch; what was loaded before it stays.

@@ -151,15 +151,14 @@ void CaptureFileLoad::ReadSortedLines() {
 }
 
 std::uint64_t CaptureFileLoad::BytesRead() const {
-  if (format_ != InputFormat::Satnogs || !fileRead_) return bytesRead_;
-  return bytesRead_ + static_cast<std::uint64_t>(static_cast<double>(bytesRead_) *
-                                                 frameList_->SortedShareDone());
+  if (format_ != InputFormat::Satnogs) return bytesRead_;
+  // Each pass is half of the way through the file: the first ends halfway, the second at the
+  // file's size, so progress counts the file's own bytes.
+  const double share = fileRead_ ? 1.0 + frameList_->SortedShareDone() : 1.0;
+  return static_cast<std::uint64_t>(static_cast<double>(bytesRead_) * share / 2.0);
 }
 
-std::optional<std::uint64_t> CaptureFileLoad::TotalBytes() const {
-  if (format_ == InputFormat::Satnogs && totalBytes_) return 2 * *totalBytes_;
-  return totalBytes_;
-}
+std::optional<std::uint64_t> CaptureFileLoad::TotalBytes() const { return totalBytes_; }
 
 void CaptureFileLoad::Cancel() {
   if (!intake_.Stopped()) intake_.Stop(LoadStatus::Cancelled);

@@ -70,9 +70,10 @@ class CaptureFileLoad {
   void Cancel();
   // The format the file is read in, never Auto.
   InputFormat Format() const { return format_; }
-  // Progress: bytes read, of TotalBytes. A SatNOGS export is read twice (once in file order,
-  // once in time order), and both passes count. One read from a pipe is kept in a scratch file
-  // for the second pass.
+  // Progress: bytes of the file read, of TotalBytes. A SatNOGS export is read twice (once in
+  // file order, once in time order); each pass counts as half of its size, so the progress never
+  // passes the file's own size. One read from a pipe is kept in a scratch file for the second
+  // pass.
   std::uint64_t BytesRead() const;
   // The end of the progress when the file is a regular file; devices and pipes have none.
   std::optional<std::uint64_t> TotalBytes() const;

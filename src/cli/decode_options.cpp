@@ -153,6 +153,8 @@ std::optional<UsageError> CheckArchiveOptions(DecodeOptions& options) {
   if (options.archiveFrom && options.archiveTo && *options.archiveFrom > *options.archiveTo) {
     return UsageError{"--from is later than --to"};
   }
+  // A range is read whole, as adding to the archive keeps every frame, unless asked otherwise.
+  if (!options.maxRecordsGiven) options.maxRecords = 0;
   return std::nullopt;
 }
 
@@ -199,7 +201,8 @@ std::string UsageText() {
          "  --to-kss FILE    whatever was loaded, written as a KISS capture with text time tags\n"
          "  --threads N      threads that decode and format, 1..64 (default: one per core); the "
          "output is the same for every N\n"
-         "  --quiet          no progress line and no summary; errors are still reported\n"
+         "  --quiet          no progress line and no summary; errors, and why a run did not end "
+         "with 0, are still reported\n"
          "  --archive DB     with captures or --tnc: their frames are also added to the mission "
          "archive DB (an SQLite file, or a postgresql:// URI); tables then have no limit unless "
          "--max-records is given\n"
@@ -209,7 +212,8 @@ std::string UsageText() {
          "\n"
          "  --archive DB --from TIME --to TIME   the archived frames of that range (UTC "
          "YYYY-MM-DD or \"YYYY-MM-DD HH:MM:SS\", both ends included, either may be left out) "
-         "are the batch, as a capture holding them would be\n"
+         "are the batch, as a capture holding them would be; tables have no limit unless "
+         "--max-records is given\n"
          "  --archive DB --passes   one line per pass: start, end, frames, records, stations\n"
          "  --limits FILE    checks every record against the limits file (its active set); exit "
          "status 3 when a channel entered a red state\n"

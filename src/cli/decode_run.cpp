@@ -73,11 +73,18 @@ class DecodeRun {
     const bool outputsWritten = WriteOutputs(positionExists);
     const bool allWritten = limits_.Finish() && outputsWritten;
     summary_.NoteAlarms(limits_.SummaryText());
-    if (!options_.quiet) std::fputs(summary_.Line().c_str(), messages_);
     const bool framesRead = summary_.EveryFileGaveFrames();
-    return limits_.ExitStatus(allLoaded && archived && allWritten && positionExists && framesRead
-                                  ? kExitLoaded
-                                  : kExitIncomplete);
+    const int status = limits_.ExitStatus(
+        allLoaded && archived && allWritten && positionExists && framesRead ? kExitLoaded
+                                                                            : kExitIncomplete);
+    if (!options_.quiet) {
+      std::fputs(summary_.Line().c_str(), messages_);
+    } else {
+      // Every other failure was told as it happened; these two live in the summary alone.
+      if (!framesRead) Message(summary_.NoFramesText());
+      if (status == kExitRed) Message(limits_.SummaryText().substr(2));
+    }
+    return status;
   }
 
  private:

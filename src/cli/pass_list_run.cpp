@@ -1,5 +1,8 @@
 #include "cli/pass_list_run.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "archive/archive_opening.h"
 #include "archive/pass_list.h"
 #include "cli/exit_status.h"
@@ -31,7 +34,12 @@ int RunPassList(const DecodeOptions& options, std::FILE* out, std::FILE* message
     PrintMessage(messages, std::to_string(passes) + (passes == 1 ? " pass" : " passes") + " in \"" +
                                DisplayArchiveName(options.archive) + "\"");
   }
-  return written ? kExitLoaded : kExitIncomplete;
+  if (!written) {
+    PrintMessage(messages, "Cannot write the pass list to standard output: " +
+                               std::string(std::strerror(errno ? errno : EIO)) + ".");
+    return kExitIncomplete;
+  }
+  return kExitLoaded;
 }
 
 }  // namespace quorvane::cli

@@ -41,6 +41,11 @@ std::string RunSummary::Line() const {
   return line;
 }
 
+std::string RunSummary::NoFramesText() const {
+  if (noFrames_ == NoFrameCause::None) return {};
+  return "\"" + noFramesFile_ + "\": " + DescribeNoFrames(noFrames_);
+}
+
 std::string RunSummary::Totals() const {
   std::string line = ", " + std::to_string(totals_.chunks) + " chunks";
   line += ", " + std::to_string(totals_.timeTags) + " time tags";

@@ -32,6 +32,8 @@ class RunSummary {
   // False once a file that is not empty gave no frame at all: the run then fails, so that a
   // script never takes an empty result for a good one.
   bool EveryFileGaveFrames() const { return noFrames_ == NoFrameCause::None; }
+  // Why the first such file gave none, naming it: "\"FILE\": no frame read: ...".
+  std::string NoFramesText() const;
 
  private:
   std::size_t filesGiven_;

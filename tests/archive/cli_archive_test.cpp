@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -479,6 +480,27 @@ TEST_P(CliPostgresArchiveTest, HostileUrisNeverShowUserInformationOrValues) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, CliPostgresArchiveTest, ::testing::Values(Store::Postgres),
                          StoreName);
+
+// A range is read whole, as adding keeps every frame; a capture keeps the window's limit.
+TEST_P(CliArchiveTest, RangeIsReadWholeUnlessMaxRecordsIsGiven) {
+  // 1066 long frames: more than the 1000 records of a table of the window.
+  const std::string capture = Write("long.kss", TwoPassCapture(1600, 0, false));
+  ASSERT_EQ(RunDecoder({"--archive", Name(), "--quiet", capture}).exitCode, 0);
+  const auto rows = [](const std::string& path) {
+    const std::string table = ReadFileBytes(path);
+    return std::count(table.begin(), table.end(), '\n');
+  };
+
+  const CliRun whole =
+      RunDecoder({"--archive", Name(), "--from", "2026-11-02", "--csv", Out("whole.csv")});
+  EXPECT_EQ(whole.exitCode, 0) << whole.err;
+  const CliRun limited = RunDecoder({"--archive", Name(), "--from", "2026-11-02", "--max-records",
+                                     "1000", "--csv", Out("limited.csv")});
+  const CliRun fromCapture = RunDecoder({"--csv", Out("capture.csv"), capture});
+  EXPECT_EQ(limited.exitCode, fromCapture.exitCode) << limited.err;
+  EXPECT_EQ(rows(Out("whole.csv")) - rows(Out("limited.csv")), 66);
+  EXPECT_EQ(rows(Out("limited.csv")), rows(Out("capture.csv")));
+}
 
 // A PostgreSQL archive is named by its host, port and database alone: neither the user nor the
 // password is shown.

@@ -246,6 +246,25 @@ TEST(SatnogsExport, LargeExportLoadsOldestFirstInSlices) {
   EXPECT_EQ(state.LongCount, kFrames);
 }
 
+// Progress is told in the export's own size, though the export is read twice.
+TEST(SatnogsExport, ProgressCountsTheFilesOwnSize) {
+  const std::string text = LargeExport(9000);
+  const auto path = WriteTempFile("progress-export.csv", BytesOf(text));
+  SharedState state(0);
+  StartBatch(state);
+  CaptureFileLoad load(state, path, {});
+  ASSERT_EQ(load.Format(), InputFormat::Satnogs);
+  ASSERT_EQ(load.TotalBytes(), std::optional<std::uint64_t>(text.size()));
+  std::uint64_t most = 0;
+  while (load.Step()) {
+    ASSERT_LE(load.BytesRead(), text.size());
+    most = std::max(most, load.BytesRead());
+  }
+  EXPECT_GT(most, text.size() / 2) << "the second pass is counted too";
+  EXPECT_EQ(load.BytesRead(), text.size());
+  EXPECT_TRUE(load.Finish().ok());
+}
+
 TEST(SatnogsExport, FullTableEndsTheLoadAtTheFrameThatDoesNotFit) {
   const Loaded loaded =
       LoadFile(WriteTempFile("full.csv", BytesOf(LargeExport(5))), InputFormat::Auto, 2);

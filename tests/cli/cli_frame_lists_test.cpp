@@ -107,6 +107,14 @@ TEST_P(NoFrameCliTest, FailsAndSaysWhy) {
   EXPECT_EQ(run.exitCode, 1) << run.err;
   EXPECT_NE(run.err.find(std::string(", ") + c.why + "\n"), std::string::npos) << run.err;
   EXPECT_NE(run.err.find(" 0 frames dumped"), std::string::npos) << run.err;
+  // --quiet leaves the summary out, never the reason of the failure.
+  std::vector<std::string> quiet = arguments;
+  quiet.insert(quiet.begin(), "--quiet");
+  const CliRun quietRun = RunDecoder(quiet);
+  EXPECT_EQ(quietRun.exitCode, 1) << quietRun.err;
+  EXPECT_NE(quietRun.err.find("\"" + input + "\": " + c.why + "\n"), std::string::npos)
+      << quietRun.err;
+  EXPECT_EQ(quietRun.err.find(" frames dumped"), std::string::npos) << quietRun.err;
 
   // With a capture beside it, the summary names the file (a format given would apply to both).
   if (!c.extra.empty()) return;

@@ -75,6 +75,14 @@ TEST_P(AlarmsCsvTest, ListsEveryChangeInLoadOrderWithTheLocaleMark) {
 INSTANTIATE_TEST_SUITE_P(Marks, AlarmsCsvTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Comma" : "Point"; });
 
+// --quiet leaves the summary out, but a red exit status still says why.
+TEST_F(CliLimitsTest, QuietRunThatWentRedSaysSo) {
+  const std::string capture = WriteCapture("pass.kss", TwoRecordsEach());
+  const CliRun run = RunDecoder({"--quiet", "--limits", WriteLimits(kLimits), capture});
+  EXPECT_EQ(run.exitCode, 3) << run.err;
+  EXPECT_EQ(run.err, "quorvane-decode: 1 yellow and 3 red alarms\n");
+}
+
 TEST_F(CliLimitsTest, StreamedTablesAndStandardOutputGiveTheSameAlarms) {
   const std::string capture = WriteCapture("pass.kss", TwoRecordsEach());
   const std::string limits = WriteLimits(kLimits);

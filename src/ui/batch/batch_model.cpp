@@ -25,6 +25,8 @@ void BatchModel::StartNewBatch() {
   dump_.Flush();
   // The tables are emptied through their counters; their slots keep what they held.
   session_.Start(session_.Captures());
+  inputPath_.clear();
+  inputPathBefore_.clear();
   screenValues_ = ScreenValues();
   emit batchReset();
 }
@@ -71,11 +73,15 @@ void BatchModel::FlushDump() {
 }
 
 void BatchModel::CaptureOpened(const QString& path) {
+  inputPathBefore_ = inputPath_;
   inputPath_ = QFile::encodeName(path).toStdString();
   emit captureOpened(path);
 }
 
 void BatchModel::CaptureLoaded(const QString& path, const LoadOutcome& outcome) {
+  // An export named after a file that gave nothing would pass off another capture's records,
+  // or an empty table, as that file's.
+  if (NothingRead(outcome)) inputPath_ = inputPathBefore_;
   FlushDump();
   ShowFromStart();
   emit captureLoaded(path, outcome);

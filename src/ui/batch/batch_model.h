@@ -34,15 +34,19 @@ class BatchModel : public QObject {
   // Loads the captures in order; its capture list is the batch's.
   BatchSession& session() { return session_; }
   const std::vector<std::string>& Captures() const { return session_.Captures(); }
-  // The capture being or last loaded, or the live recording; empty before the first.
+  // The capture being or last read of the batch on screen, or the live recording; the exports
+  // and the screenshot are named after it. Empty while the batch holds nothing read from a file:
+  // before the first, after a new batch is started and when its first capture could not be
+  // opened.
   const std::string& InputPath() const { return inputPath_; }
   // The captures a written file must never replace: the current one and the batch's.
   std::vector<std::string> CapturesInUse() const;
   int SelectedChannel() const { return selectedChannel_; }
   const ScreenValues& screenValues() const { return screenValues_; }
 
-  // Empties both tables through their counters, keeping the capture list, and announces the
-  // new batch.
+  // Empties both tables through their counters, keeping the capture list to load again, forgets
+  // the capture the outputs were named after and announces the new batch: every view shows an
+  // empty batch until records arrive.
   void StartNewBatch();
   // Names the batch's captures; the tables are emptied again (nothing is in them yet).
   void SetCaptures(std::vector<std::string> captures);
@@ -58,7 +62,8 @@ class BatchModel : public QObject {
   // views itself once the file is done.
   void FlushDump();
 
-  // A file of the batch is opened, then done with; the views show the batch from its start.
+  // A file of the batch is opened, then done with; the views show the batch from its start. A
+  // capture that could not be read at all leaves the outputs named after the one before it.
   void CaptureOpened(const QString& path);
   void CaptureLoaded(const QString& path, const LoadOutcome& outcome);
   // The views show the batch from its start: the dump from its top, channel 5 at the record
@@ -88,6 +93,8 @@ class BatchModel : public QObject {
   SharedState state_;
   BatchSession session_;
   std::string inputPath_;
+  // The input path before the capture being loaded was opened.
+  std::string inputPathBefore_;
   int selectedChannel_ = 0;
   ScreenValues screenValues_;
   FrameDumpAppender dump_;

@@ -296,6 +296,8 @@ void MissionCommands::LoadOpenedPasses(const std::string& path,
   loading_ = false;
   if (missionWindow_) missionWindow_->ShowNote(QString());
   if (!opened.archive) {
+    // Nothing of the batch on screen was touched: it stays, and the status line says so.
+    status_.ShowFailure(FromLocal8Bit(opened.failure));
     seams_.showMessage(&window_, {FromLocal8Bit(opened.failure)});
     emit passesLoaded();
     return;

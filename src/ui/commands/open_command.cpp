@@ -29,6 +29,9 @@ void OpenCommand::MenuFileOpen_Click() {
   // The limit belongs to the dialog's text buffer; captures named on the command line have
   // no such buffer.
   if (ChoiceOverflowsBuffer(chosen)) {
+    // The batch was emptied before the dialog: none is loaded now, and none is listed.
+    batch_.SetCaptures({});
+    batch_.Stop();
     seams_.showMessage(&window_, {QStringLiteral("Es wurden zu viele Dateien ausgewählt!")});
     return;
   }

@@ -47,22 +47,21 @@ void ReceiveCommand::ReceiveFromTnc_Click() {
   if (!chosen) return;
   RememberReceiveSettings(*remembered, *chosen);
 
-  // Reception starts a new batch, as opening files does.
-  batch_.StartNewBatch();
+  // Reception starts a new batch, as opening files does, once the TNC answers.
   delete live_;
   live_ = new LiveReception(batch_, seams_.tncRetryInterval, this, mission_);
   connect(live_, &LiveReception::statusChanged, &status_, &StatusLine::Show);
   connect(live_, &LiveReception::ended, this, [this](const QString& message) {
+    // A reception that never got through leaves the batch before it on screen, and says so.
+    if (!live_->BatchStarted()) status_.ShowFailure(message);
     seams_.showMessage(&window_, {message, QStringLiteral("Error"), MessageIcon::Information});
   });
   QString message;
   if (!live_->Start(*chosen, message)) {
+    status_.ShowFailure(message);
     seams_.showMessage(&window_, {message, QStringLiteral("Error"), MessageIcon::Information});
     return;
   }
-  // The recording is the batch's capture (LiveReception named it): the exports and the
-  // screenshot are named after it, and "Open KISS File" cancelled loads it again.
-  batch_.ShowFromStart();
   status_.Show(live_->StatusText());
   UpdateReceiveActions();
 }

@@ -44,7 +44,6 @@ bool LiveReception::Start(const ReceiveSettings& settings, QString& message) {
     message = FromLocal8Bit(DescribeRecordingFailure(recording_));
     return false;
   }
-  batch_.TakeRecording(recording_.path());
   LoaderHooks hooks = batch_.Hooks();
   if (mission_) {
     archive_ = std::make_unique<LiveArchive>(
@@ -61,8 +60,11 @@ bool LiveReception::Start(const ReceiveSettings& settings, QString& message) {
 
   receiver_ = std::make_unique<TncReceiver>(settings.host, settings.port, retryInterval_);
   receiver_->onBytes = [this](std::span<const std::uint8_t> bytes) { Feed(bytes); };
-  connect(receiver_.get(), &TncReceiver::stateChanged, this,
-          [this] { emit statusChanged(StatusText()); });
+  connect(receiver_.get(), &TncReceiver::stateChanged, this, [this] {
+    // Bytes come only over a link that is up: the batch is there before the first of them.
+    if (!batchStarted_ && receiver_->state() == TncReceiver::State::Receiving) StartBatch();
+    emit statusChanged(StatusText());
+  });
   connect(receiver_.get(), &TncReceiver::connectionLost, this, [this] {
     feed_->ConnectionLost();
     batch_.Publish();
@@ -80,6 +82,15 @@ bool LiveReception::Start(const ReceiveSettings& settings, QString& message) {
   });
   receiver_->Start();
   return true;
+}
+
+void LiveReception::StartBatch() {
+  batchStarted_ = true;
+  // The recording is the batch's capture: the exports and the screenshot are named after it,
+  // and "Open KISS File" cancelled loads it again.
+  batch_.StartNewBatch();
+  batch_.TakeRecording(recording_.path());
+  batch_.ShowFromStart();
 }
 
 void LiveReception::Feed(std::span<const std::uint8_t> bytes) {

@@ -18,8 +18,9 @@ class MissionArchive;
 class TncReceiver;
 
 // One reception from a TNC: the link, the recording and the feed that turns the link's bytes
-// into the batch, and with a mission archive the frames added to it as they arrive. The batch
-// must have been started before; the status line follows statusChanged.
+// into the batch, and with a mission archive the frames added to it as they arrive. The
+// reception starts its batch once the TNC has answered: until then, and after a reception that
+// never got through, the window keeps the batch it had. The status line follows statusChanged.
 class LiveReception : public QObject {
   Q_OBJECT
 
@@ -34,6 +35,8 @@ class LiveReception : public QObject {
   bool Start(const ReceiveSettings& settings, QString& message);
   void Stop();
   bool Active() const { return receiver_ != nullptr; }
+  // Whether the reception's batch has taken the window's place.
+  bool BatchStarted() const { return batchStarted_; }
   const std::string& RecordingPath() const { return recording_.path(); }
   QString StatusText() const;
 
@@ -46,6 +49,7 @@ class LiveReception : public QObject {
  private:
   void Feed(std::span<const std::uint8_t> bytes);
   void End(const QString& message);
+  void StartBatch();
 
   BatchModel& batch_;
   std::chrono::milliseconds retryInterval_;
@@ -55,6 +59,7 @@ class LiveReception : public QObject {
   std::unique_ptr<LiveFeed> feed_;
   std::unique_ptr<TncReceiver> receiver_;
   std::unique_ptr<LiveArchive> archive_;
+  bool batchStarted_ = false;
 };
 
 }  // namespace quorvane::ui

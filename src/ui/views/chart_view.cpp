@@ -14,6 +14,8 @@ ChartView::ChartView(BatchModel& batch, const ChannelGrid& grid, ChartFrame& fra
     : QObject(parent), batch_(batch), grid_(grid), frame_(frame), keyState_(keyState) {
   connect(&batch_, &BatchModel::channelSelected, this, &ChartView::ShowSelectedChannel);
   connect(&batch_, &BatchModel::recordsAppended, this, &ChartView::Check1_Click);
+  // A new batch empties the chart with the tables, as it empties the value boxes.
+  connect(&batch_, &BatchModel::batchReset, this, &ChartView::Check1_Click);
   connect(frame_.Check1, &QCheckBox::clicked, this, &ChartView::Check1_Click);
 }
 

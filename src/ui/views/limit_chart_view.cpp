@@ -32,6 +32,7 @@ LimitChartView::LimitChartView(BatchModel& batch, const LimitHistory& history, C
     : QObject(parent), batch_(batch), history_(history), frame_(frame), lines_(*frame.MSChart1) {
   connect(&batch_, &BatchModel::channelSelected, this, &LimitChartView::ShowBounds);
   connect(&batch_, &BatchModel::recordsAppended, this, &LimitChartView::ShowBounds);
+  connect(&batch_, &BatchModel::batchReset, this, &LimitChartView::ShowBounds);
   connect(frame_.Check1, &QCheckBox::clicked, this, &LimitChartView::ShowBounds);
 }
 

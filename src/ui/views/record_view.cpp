@@ -40,7 +40,7 @@ RecordView::RecordView(BatchModel& batch, ChannelGrid& grid, StatusRow& status,
   connect(status_.HScroll1, &QScrollBar::valueChanged, this, &RecordView::HScroll1_Change);
   connect(status_.HScroll1, &QScrollBar::sliderMoved, this, &RecordView::HScroll1_Scroll);
 
-  connect(&batch_, &BatchModel::batchReset, this, &RecordView::ClearValueBoxes);
+  connect(&batch_, &BatchModel::batchReset, this, &RecordView::ShowEmptyBatch);
   connect(&batch_, &BatchModel::channelSelected, this, &RecordView::ShowSelectedChannel);
   connect(&batch_, &BatchModel::recordsAppended, this, &RecordView::ShowAppendedRecords);
   connect(&batch_, &BatchModel::shownFromStart, this, &RecordView::ShowFromStart);
@@ -101,9 +101,22 @@ void RecordView::ShowFromStart() {
   HScroll1_Change();
 }
 
-void RecordView::ClearValueBoxes() {
+void RecordView::ShowEmptyBatch() {
   InitChannelTexts(grid_);
   for (QLineEdit* box : grid_.Text1) box->clear();
+  // The counter, the time span and the time stamps go with the records: none of the batch
+  // before may stay beside the emptied boxes.
+  QScrollBar& selector = *status_.HScroll1;
+  {
+    const QSignalBlocker quiet(selector);
+    selector.setRange(kRecordSelectorMinimum, kRecordSelectorMinimum);
+    selector.setValue(kRecordSelectorMinimum);
+  }
+  WriteRecordCounter(FrameKindOfChannel(batch_.SelectedChannel()), kRecordSelectorMinimum);
+  status_.Label3->clear();
+  status_.Label10->clear();
+  shortObcLabel_.clear();
+  longObcLabel_.clear();
 }
 
 void RecordView::WriteRecordCounter(FrameKind kind, int position) {

@@ -32,7 +32,7 @@ class RecordView : public QObject {
   void ShowSelectedChannel(int index);
   void ShowAppendedRecords();
   void ShowFromStart();
-  void ClearValueBoxes();
+  void ShowEmptyBatch();
   void ShowRecord(int position);
   void WriteRecordCounter(FrameKind kind, int position);
   void WriteTableLabels(FrameKind kind, int position);

@@ -1,5 +1,6 @@
 #include "ui/views/status_line.h"
 
+#include <QFile>
 #include <QLineEdit>
 
 #include "ui/batch/batch_model.h"
@@ -8,12 +9,28 @@
 namespace quorvane::ui {
 
 StatusLine::StatusLine(BatchModel& batch, QLineEdit& box, QObject* parent)
-    : QObject(parent), box_(box) {
+    : QObject(parent), batch_(batch), box_(box) {
+  connect(&batch, &BatchModel::batchReset, this, [this] { Show(LoadedBatchText()); });
   connect(&batch, &BatchModel::captureOpened, this, &StatusLine::Show);
   connect(&batch, &BatchModel::captureLoaded, this,
           [this](const QString& path, const LoadOutcome& outcome) {
-            Show(LoadStatusLine(path, outcome));
+            QString line = LoadStatusLine(path, outcome);
+            // A batch whose first capture gave nothing holds nothing.
+            if (batch_.InputPath().empty()) line += QStringLiteral(" - ") + LoadedBatchText();
+            Show(line);
           });
+}
+
+QString StatusLine::LoadedBatchText() const {
+  const std::string& input = batch_.InputPath();
+  if (input.empty()) return QStringLiteral("no batch loaded");
+  return QStringLiteral("showing ") + QFile::decodeName(QByteArray::fromStdString(input));
+}
+
+void StatusLine::ShowFailure(const QString& reason) {
+  QString text = reason;
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  Show(text + QStringLiteral(" - ") + LoadedBatchText());
 }
 
 void StatusLine::Show(const QString& text) {

@@ -3,6 +3,7 @@
 #include "telemetry/channel_catalogue.h"
 #include "ui/widgets/layout_tables.h"
 #include "ui/widgets/tab_container.h"
+#include "ui/widgets/value_box.h"
 #include "ui/widgets/window_style.h"
 
 namespace quorvane::ui {
@@ -35,7 +36,7 @@ ChannelGrid BuildChannelGrid(TabContainer& tabs, int telemetry0Page, int telemet
     selector->setText(QStringLiteral("Option1"));
     SetBackground(selector, kFormBackground);
 
-    auto* valueBox = new QLineEdit;
+    auto* valueBox = new ValueBox;
     valueBox->setObjectName(Indexed("Text1", channel));
     valueBox->setReadOnly(true);
     SetBoxBackground(valueBox, kFormBackground);

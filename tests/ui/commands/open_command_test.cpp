@@ -110,7 +110,8 @@ TEST_F(OpenCommandTest, TooManyFilesShowTheMessageAndLoadNothing) {
   OpenThroughDialog(many);
 
   EXPECT_EQ(messages, QStringList({"Es wurden zu viele Dateien ausgewählt!"}));
-  EXPECT_EQ(Listed(), QStringList({first}));
+  // The batch was emptied before the dialog: no capture is listed beside the empty tables.
+  EXPECT_TRUE(Listed().isEmpty());
   EXPECT_EQ(ShortCount(), 0);
 }
 
@@ -133,7 +134,8 @@ TEST_F(OpenCommandTest, UnreadableFileEndsTheBatchWithAMessage) {
 
   EXPECT_EQ(ShortCount(), 2);
   EXPECT_EQ(LongCount(), 1);
-  EXPECT_EQ(window->batch().InputPath(), missing.toStdString());
+  // The exports are named after the last capture read, not after the one that gave nothing.
+  EXPECT_EQ(window->batch().InputPath(), a.toStdString());
   EXPECT_EQ(Text("Text4"), missing);
   ASSERT_EQ(messages.size(), 1);
   EXPECT_TRUE(messages.front().contains("b-missing.kss")) << messages.front().toStdString();
