@@ -45,7 +45,9 @@ std::string ArchiveCountsText(long long added, long long alreadyThere) {
          " already there";
 }
 
-std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std::string& problem) {
+std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name,
+                                                   const std::string& station,
+                                                   std::string& problem) {
   // SQLite would take an empty name for a private temporary file: frames would go nowhere.
   if (name.empty()) {
     problem =
@@ -60,9 +62,9 @@ std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std:
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
   }
   if (std::string fault = StationNameFault(station); !fault.empty()) {
-    openProblem_ =
-        "Cannot add to the archive \"" + shownName_ + "\": the station name " + fault + ".";
-    return false;
+    problem = "Cannot add to the archive \"" + DisplayArchiveName(name) +
+              "\": the station name " + fault + ".";
+    return nullptr;
   }
   OpenedArchive opened = OpenFrameArchive(name, ArchiveUse::Add);
   if (!opened.archive) {
@@ -78,7 +80,7 @@ std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std:
 
 bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
   shownName_ = DisplayArchiveName(name);
-  archive_ = OpenArchiveForAdding(name, openProblem_);
+  archive_ = OpenArchiveForAdding(name, station, openProblem_);
   if (!archive_) return false;
   intake_ = std::make_unique<ArchiveIntake>(*archive_, ChooseStationName(station));
   return true;

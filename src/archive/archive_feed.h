@@ -31,9 +31,12 @@ std::string StationNameRefusal(const std::string& given, const ConfigPlaces& pla
 
 // Opens `name` for adding, as every add does: an archive that does not exist yet is created, and
 // so is the default archive's folder. Null when it cannot be added to (missing folder, not an
-// archive, damaged, newer schema, locked past the busy timeout, server down): `problem` names it
-// and says why.
-std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std::string& problem);
+// archive, damaged, newer schema, locked past the busy timeout, server down) or when `station`
+// (as given, before the default is chosen) is not a name of one line: `problem` names it and
+// says why.
+std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name,
+                                                   const std::string& station,
+                                                   std::string& problem);
 
 // The side of both front ends that adds captures to an archive: opens it, names the sources
 // (capture file names, the TNC's HOST:PORT) and the station, commits in batches and says what

@@ -188,7 +188,7 @@ void LiveArchiveWriter::State::Run() {
 
 bool LiveArchiveWriter::State::Open() {
   std::string problem;
-  archive_ = OpenArchiveForAdding(name, problem);
+  archive_ = OpenArchiveForAdding(name, source.station, problem);
   if (!archive_) {
     Fail(problem);
     return false;
