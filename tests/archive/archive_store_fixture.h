@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -69,5 +71,25 @@ FrameSet MakeFrames(int count, std::chrono::sys_seconds first, std::chrono::seco
 
 // 2026-11-02 06:00:00 UTC.
 std::chrono::sys_seconds MissionDay();
+
+// Another program's write transaction on an SQLite archive, held until Release.
+class SqliteLock {
+ public:
+  explicit SqliteLock(const std::string& path) {
+    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db_);
+  }
+  ~SqliteLock() { Release(); }
+  void Release() {
+    if (!db_) return;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
 
 }  // namespace quorvane::testing

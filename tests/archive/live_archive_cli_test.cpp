@@ -110,26 +110,6 @@ TEST_P(LiveArchiveCliTest, FramesBeforeAQuietLinkAreArchivedWithinASecond) {
 INSTANTIATE_TEST_SUITE_P(Stores, LiveArchiveCliTest,
                          ::testing::Values(Store::Sqlite, Store::Postgres), StoreName);
 
-// Another program's write transaction on an SQLite archive, held until Release.
-class SqliteLock {
- public:
-  explicit SqliteLock(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db_);
-  }
-  ~SqliteLock() { Release(); }
-  void Release() {
-    if (!db_) return;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
 using SqliteLiveArchiveCliTest = LiveArchiveCliTest;
 
 // Another process holds the archive's lock for a while in the middle of a pass: outputs and the

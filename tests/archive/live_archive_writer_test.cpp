@@ -70,26 +70,6 @@ LiveArchiveLimits QuickRetries() {
   return limits;
 }
 
-// Another program's write transaction on an SQLite archive, held until Release.
-class SqliteLock {
- public:
-  explicit SqliteLock(const std::string& path) {
-    EXPECT_EQ(sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK)
-        << sqlite3_errmsg(db_);
-  }
-  ~SqliteLock() { Release(); }
-  void Release() {
-    if (!db_) return;
-    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db_);
-    db_ = nullptr;
-  }
-
- private:
-  sqlite3* db_ = nullptr;
-};
-
 class LiveArchiveWriterTest : public ArchiveStoreTest {
  protected:
   // `count` frames, each after the time tag the live feed would have put before it.
@@ -377,12 +357,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "not in the archive \"/srv/my archive.sqlite\"; the recording \"/tmp/it's "
                         "$HOME.kss\" holds them: add it with quorvane-decode --archive "
                         "'/srv/my archive.sqlite' '/tmp/it'\\''s $HOME.kss'"},
-        // The password never shows, in the command either.
-        NotArchivedCase{"Postgres", "postgresql://station:s3cret@db.example.org/mission", "rx.kss",
+        // Neither the user nor the password shows, in the command either.
+        NotArchivedCase{"PostgresUri", "postgresql://station:s3cret@db.example.org/mission",
+                        "rx.kss",
                         "3 frames received from 2026-11-02 06:00:00 to 2026-11-02 06:00:19 are "
-                        "not in the archive \"postgresql://station:****@db.example.org/mission\"; "
-                        "the recording \"rx.kss\" holds them: add it with quorvane-decode "
-                        "--archive 'postgresql://station:****@db.example.org/mission' rx.kss"}),
+                        "not in the archive \"postgresql://db.example.org/mission\"; the "
+                        "recording \"rx.kss\" holds them: add it with quorvane-decode --archive "
+                        "postgresql://db.example.org/mission rx.kss"}),
     [](const ::testing::TestParamInfo<NotArchivedCase>& info) { return info.param.name; });
 
 }  // namespace
