@@ -59,11 +59,6 @@ std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std:
     std::error_code error;
     std::filesystem::create_directories(std::filesystem::path(name).parent_path(), error);
   }
-  if (std::string fault = StationNameFault(station); !fault.empty()) {
-    openProblem_ =
-        "Cannot add to the archive \"" + shownName_ + "\": the station name " + fault + ".";
-    return false;
-  }
   OpenedArchive opened = OpenFrameArchive(name, ArchiveUse::Add);
   if (!opened.archive) {
     problem = opened.failure;
@@ -78,6 +73,11 @@ std::unique_ptr<FrameArchive> OpenArchiveForAdding(const std::string& name, std:
 
 bool ArchiveFeed::Open(const std::string& name, const std::string& station) {
   shownName_ = DisplayArchiveName(name);
+  if (std::string fault = StationNameFault(station); !fault.empty()) {
+    openProblem_ =
+        "Cannot add to the archive \"" + shownName_ + "\": the station name " + fault + ".";
+    return false;
+  }
   archive_ = OpenArchiveForAdding(name, openProblem_);
   if (!archive_) return false;
   intake_ = std::make_unique<ArchiveIntake>(*archive_, ChooseStationName(station));
