@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "formats/config_places.h"
+#include "orbit/look_angles.h"
+#include "orbit/two_line_elements.h"
+
+class QLabel;
+class QMainWindow;
+class QTimer;
+
+namespace quorvane::ui {
+
+class StatusLine;
+
+// How often the next pass is said again: the text counts whole minutes.
+inline constexpr std::chrono::minutes kNextPassRefresh{1};
+
+// "next pass in 12 min, 47° max" at the right of the window's status bar, for the satellite and
+// the station conf.ini names (TLE, NORAD, LATITUDE, LONGITUDE, ALTITUDE, MIN_ELEVATION), said
+// again every minute. The status bar exists only when passes can be predicted, so a window
+// without them looks as it always did. Settings or a TLE file that do not read are said once
+// in the status line (Text4), by file and line, and nothing is predicted.
+class NextPassView : public QObject {
+  Q_OBJECT
+
+ public:
+  NextPassView(QMainWindow& window, StatusLine& statusLine, const ConfigPlaces& places,
+               std::function<std::chrono::system_clock::time_point()> clock, QObject* parent);
+
+  // Predicts the next pass from the clock's time and shows it.
+  void Refresh();
+  // The label shown; none when no pass is predicted.
+  QLabel* Label() const { return label_; }
+
+ private:
+  // Reads conf.ini and the TLE file; the reason nothing can be predicted, or empty.
+  QString ReadSettings(const ConfigPlaces& places);
+
+  std::function<std::chrono::system_clock::time_point()> clock_;
+  std::optional<orbit::ElementSet> set_;
+  orbit::GroundStation place_;
+  double minElevationDeg_ = 0;
+  QLabel* label_ = nullptr;
+  QTimer* timer_ = nullptr;
+};
+
+}  // namespace quorvane::ui

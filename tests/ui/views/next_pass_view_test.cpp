@@ -1,0 +1,167 @@
+// The next pass at the right of the status bar: what the window says for a TLE file and a
+// conf.ini in the program's folder at a fixed time, checked against the decoder's --predict 1
+// for the same files and time, and what it says of settings that do not read.
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStatusBar>
+#include <QTimeZone>
+#include <QTemporaryDir>
+#include <cmath>
+
+#include "ui/views/next_pass_view.h"
+#include "ui/window_fixture.h"
+
+namespace quorvane::testing {
+namespace {
+
+constexpr const char* kCbers =
+    "CBERS 2\n"
+    "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1836\n"
+    "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550\n";
+// 2006-06-27 00:00:00 UTC, a day after the set's epoch.
+constexpr std::chrono::sys_seconds kStart{std::chrono::seconds(1151366400)};
+constexpr const char* kStartText = "2006-06-27 00:00:00";
+
+class NextPassTest : public WindowTest {
+ protected:
+  void SetUp() override {}
+
+  void Write(const QString& name, const QByteArray& text) {
+    QFile file(programDirectory.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  void StartAt(std::chrono::system_clock::time_point time) {
+    now = time;
+    clock = [this] { return now; };
+    CreateWindow();
+  }
+  QLabel* NextPassLabel() const { return Find<QLabel>("NextPass"); }
+
+  // The decoder's first pass for the same conf.ini, read from the user's configuration folder
+  // as an installed decoder reads it, from `kStartText`.
+  QString DecoderFirstPassLine() {
+    QTemporaryDir config;
+    EXPECT_TRUE(QDir(config.path()).mkpath("quorvane-decoder"));
+    EXPECT_TRUE(QFile::copy(programDirectory.filePath("conf.ini"),
+                            config.filePath("quorvane-decoder/conf.ini")));
+    QProcess decoder;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", config.path());
+    decoder.setProcessEnvironment(environment);
+    decoder.start(QUORVANE_DECODE_PATH, {"--predict", "1", "--from", kStartText, "--quiet"});
+    EXPECT_TRUE(decoder.waitForFinished(30000));
+    EXPECT_EQ(decoder.exitCode(), 0) << decoder.readAllStandardError().toStdString();
+    const QStringList lines =
+        QString::fromUtf8(decoder.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    return lines.size() == 2 ? lines[1] : QString();
+  }
+
+  std::chrono::system_clock::time_point now;
+};
+
+// The window and the decoder apply one rule to one conf.ini: the minutes to the decoder's rise
+// (rounded down) and its highest elevation, to the degree.
+TEST_F(NextPassTest, SaysWhatTheDecoderPredictsForTheSameSettings) {
+  Write("stations.tle", kCbers);
+  Write("conf.ini",
+        "LATITUDE=78.23\nLONGITUDE=15.41\nALTITUDE=450\nMIN_ELEVATION=5\nNORAD=28057\n"
+        "TLE=stations.tle\n");
+  StartAt(kStart);
+  ASSERT_NE(NextPassLabel(), nullptr);
+  EXPECT_TRUE(window->statusBar()->isVisible());
+
+  const QString line = DecoderFirstPassLine();
+  ASSERT_FALSE(line.isEmpty());
+  // "rise  highest  set  elevation ...": each time is a date and a clock time.
+  const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+  ASSERT_GE(fields.size(), 7);
+  QDateTime start = QDateTime::fromString(kStartText, "yyyy-MM-dd HH:mm:ss");
+  start.setTimeZone(QTimeZone::UTC);
+  QDateTime riseUtc = QDateTime::fromString(fields[0] + ' ' + fields[1], "yyyy-MM-dd HH:mm:ss");
+  riseUtc.setTimeZone(QTimeZone::UTC);
+  const qint64 minutes = start.secsTo(riseUtc) / 60;
+  ASSERT_LT(minutes, 60) << "a polar orbit at 78 degrees north passes within the hour";
+  const long degrees = std::lround(fields[6].toDouble());
+  EXPECT_EQ(NextPassLabel()->text(),
+            QString("next pass in %1 min, %2\u00b0 max").arg(minutes).arg(degrees));
+}
+
+// Every minute the count goes down; once the pass is up it says so.
+TEST_F(NextPassTest, CountsDownAsTheClockMoves) {
+  Write("stations.tle", kCbers);
+  Write("conf.ini", "LATITUDE=78.23\nLONGITUDE=15.41\nTLE=stations.tle\n");
+  StartAt(kStart);
+  ASSERT_NE(NextPassLabel(), nullptr);
+  const QString first = NextPassLabel()->text();
+  ASSERT_TRUE(first.startsWith("next pass in ")) << first.toStdString();
+  const int minutes = first.mid(13).section(' ', 0, 0).toInt();
+  ASSERT_GE(minutes, 1);
+
+  now += std::chrono::minutes(1);
+  window->nextPass().Refresh();
+  EXPECT_EQ(NextPassLabel()->text(), QString(first).replace(QString("in %1 min").arg(minutes),
+                                                            QString("in %1 min").arg(minutes - 1)));
+  now += std::chrono::minutes(minutes);
+  window->nextPass().Refresh();
+  EXPECT_TRUE(NextPassLabel()->text().startsWith("pass under way, sets in "))
+      << NextPassLabel()->text().toStdString();
+}
+
+// Without a TLE and a place the window is as it always was: no status bar, nothing said.
+TEST_F(NextPassTest, NothingWithoutSettings) {
+  for (const QByteArray& conf : {QByteArray(), QByteArray("STATION=Alpha\n")}) {
+    if (!conf.isEmpty()) Write("conf.ini", conf);
+    StartAt(kStart);
+    EXPECT_EQ(NextPassLabel(), nullptr);
+    EXPECT_EQ(window->findChild<QStatusBar*>(), nullptr);
+    EXPECT_FALSE(Text("Text4").contains("pass")) << Text("Text4").toStdString();
+  }
+}
+
+// Settings that do not read are said in the status line by file and line; no pass is shown.
+struct BadSettings {
+  const char* name;
+  QByteArray conf;
+  QByteArray tle;
+  QString said;  // after the program's folder
+};
+
+class NextPassProblems : public NextPassTest, public ::testing::WithParamInterface<BadSettings> {};
+
+TEST_P(NextPassProblems, AreSaidOnceByFileAndLine) {
+  const BadSettings& bad = GetParam();
+  Write("conf.ini", bad.conf);
+  if (!bad.tle.isEmpty()) Write("stations.tle", bad.tle);
+  StartAt(kStart);
+  EXPECT_EQ(NextPassLabel(), nullptr);
+  EXPECT_EQ(window->findChild<QStatusBar*>(), nullptr);
+  const QString expected = QString(bad.said).replace("DIR", programDirectory.path());
+  EXPECT_TRUE(Text("Text4").contains(expected))
+      << Text("Text4").toStdString() << "\nwanted: " << expected.toStdString();
+}
+
+QByteArray BrokenChecksum() {
+  QByteArray tle(kCbers);
+  tle.replace("0  1836", "0  1837");
+  return tle;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, NextPassProblems,
+    ::testing::Values(
+        BadSettings{"Latitude", "LATITUDE=north\nLONGITUDE=15\nTLE=stations.tle\n", kCbers,
+                    "No pass predicted: DIR/conf.ini:1: "},
+        BadSettings{"Checksum", "LATITUDE=78\nLONGITUDE=15\nTLE=stations.tle\n", BrokenChecksum(),
+                    "holds no usable element set (DIR/stations.tle:2: "},
+        BadSettings{"MissingTle", "LATITUDE=78\nLONGITUDE=15\nTLE=absent.tle\n", "",
+                    "No pass predicted: Cannot read the TLE file \"DIR/absent.tle\"."},
+        BadSettings{"NoPlace", "TLE=stations.tle\n", kCbers,
+                    "No pass predicted: DIR/conf.ini needs LATITUDE and LONGITUDE as well."}),
+    [](const ::testing::TestParamInfo<BadSettings>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quorvane::testing
