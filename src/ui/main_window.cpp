@@ -186,6 +186,9 @@ void MainWindow::AddViewsAndCommands() {
   Picture2->setVisible(false);
   about_ = new AboutCommand(this);
   nextPass_ = new NextPassView(*this, *statusLine, WindowConfigPlaces(seams_), ClockOf(seams_), this);
+  if (nextPass_->Label() != nullptr) {
+    missionCommands_->SetUpcomingPasses([view = nextPass_](int count) { return view->Predict(count); });
+  }
 
   connect(MenuFileOpen, &QAction::triggered, open_, &OpenCommand::MenuFileOpen_Click);
   connect(ReceiveFromTnc, &QAction::triggered, receive_, &ReceiveCommand::ReceiveFromTnc_Click);

@@ -85,8 +85,8 @@ QString NextPassView::ReadSettings(const ConfigPlaces& places) {
   return {};
 }
 
-void NextPassView::Refresh() {
-  if (!set_ || label_ == nullptr) return;
+std::optional<UpcomingPasses> NextPassView::Predict(int count) const {
+  if (!set_) return std::nullopt;
   // Whole seconds, as the decoder's --predict starts from.
   const auto now = std::chrono::time_point_cast<std::chrono::seconds>(clock_());
   orbit::PassSearchRequest request;
@@ -95,14 +95,20 @@ void NextPassView::Refresh() {
       (now + std::chrono::duration_cast<std::chrono::seconds>(kDefaultPredictionSpan))
           .time_since_epoch()
           .count());
-  request.maxPasses = 1;
+  request.maxPasses = count;
   request.minElevationDeg = minElevationDeg_;
   orbit::Sgp4Propagator propagator(set_->elements);
-  const orbit::PassSearch search =
-      orbit::PredictPasses(propagator, set_->epochUnixSeconds, place_, request);
-  const std::string text = search.passes.empty()
-                               ? NoPassText(search)
-                               : NextPassText(search.passes.front(), request.fromUnixSeconds);
+  return UpcomingPasses{orbit::PredictPasses(propagator, set_->epochUnixSeconds, place_, request),
+                        request.fromUnixSeconds};
+}
+
+void NextPassView::Refresh() {
+  if (label_ == nullptr) return;
+  const std::optional<UpcomingPasses> next = Predict(1);
+  if (!next) return;
+  const std::string text = next->search.passes.empty()
+                               ? NoPassText(next->search)
+                               : NextPassText(next->search.passes.front(), next->nowUnixSeconds);
   label_->setText(QString::fromStdString(text));
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "formats/config_places.h"
+#include "formats/next_pass_text.h"
 #include "orbit/look_angles.h"
 #include "orbit/two_line_elements.h"
 
@@ -34,6 +35,8 @@ class NextPassView : public QObject {
 
   // Predicts the next pass from the clock's time and shows it.
   void Refresh();
+  // The next `count` passes from the clock's time; none when nothing can be predicted.
+  std::optional<UpcomingPasses> Predict(int count) const;
   // The label shown; none when no pass is predicted.
   QLabel* Label() const { return label_; }
 

@@ -1,17 +1,21 @@
 // The next pass at the right of the status bar: what the window says for a TLE file and a
 // conf.ini in the program's folder at a fixed time, checked against the decoder's --predict 1
-// for the same files and time, and what it says of settings that do not read.
+// for the same files and time, the Mission window's list of next passes, and what the window
+// says of settings that do not read.
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStatusBar>
-#include <QTimeZone>
 #include <QTemporaryDir>
+#include <QTimeZone>
+#include <QTreeWidget>
 #include <cmath>
 
+#include "ui/mission/mission_fixture.h"
+#include "ui/mission/mission_window.h"
 #include "ui/views/next_pass_view.h"
-#include "ui/window_fixture.h"
 
 namespace quorvane::testing {
 namespace {
@@ -24,9 +28,9 @@ constexpr const char* kCbers =
 constexpr std::chrono::sys_seconds kStart{std::chrono::seconds(1151366400)};
 constexpr const char* kStartText = "2006-06-27 00:00:00";
 
-class NextPassTest : public WindowTest {
+// A mission archive of its own in a scratch folder, for the Mission window's list.
+class NextPassTest : public MissionWindowTest {
  protected:
-  void SetUp() override {}
 
   void Write(const QString& name, const QByteArray& text) {
     QFile file(programDirectory.filePath(name));
@@ -40,24 +44,31 @@ class NextPassTest : public WindowTest {
   }
   QLabel* NextPassLabel() const { return Find<QLabel>("NextPass"); }
 
-  // The decoder's first pass for the same conf.ini, read from the user's configuration folder
-  // as an installed decoder reads it, from `kStartText`.
-  QString DecoderFirstPassLine() {
+  // The decoder's passes for the same conf.ini, read from the user's configuration folder as an
+  // installed decoder reads it, from `kStartText`: one line each, fields split at blanks.
+  std::vector<QStringList> DecoderPasses(int count) {
     QTemporaryDir config;
     EXPECT_TRUE(QDir(config.path()).mkpath("quorvane-decoder"));
-    EXPECT_TRUE(QFile::copy(programDirectory.filePath("conf.ini"),
-                            config.filePath("quorvane-decoder/conf.ini")));
+    // The relative TLE lies beside conf.ini there too.
+    for (const char* name : {"conf.ini", "stations.tle"}) {
+      EXPECT_TRUE(QFile::copy(programDirectory.filePath(name),
+                              config.filePath(QString("quorvane-decoder/") + name)));
+    }
     QProcess decoder;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", config.path());
     decoder.setProcessEnvironment(environment);
-    decoder.start(QUORVANE_DECODE_PATH, {"--predict", "1", "--from", kStartText, "--quiet"});
+    decoder.start(QUORVANE_DECODE_PATH,
+                  {"--predict", QString::number(count), "--from", kStartText, "--quiet"});
     EXPECT_TRUE(decoder.waitForFinished(30000));
     EXPECT_EQ(decoder.exitCode(), 0) << decoder.readAllStandardError().toStdString();
     const QStringList lines =
         QString::fromUtf8(decoder.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
-    return lines.size() == 2 ? lines[1] : QString();
+    EXPECT_EQ(lines.size(), count + 1) << lines.join('\n').toStdString();
+    std::vector<QStringList> passes;
+    // "rise  highest  set  elevation ...": each time is a date and a clock time.
+    for (qsizetype i = 1; i < lines.size(); ++i) passes.push_back(lines[i].split(' ', Qt::SkipEmptyParts));
+    return passes;
   }
 
   std::chrono::system_clock::time_point now;
@@ -74,20 +85,60 @@ TEST_F(NextPassTest, SaysWhatTheDecoderPredictsForTheSameSettings) {
   ASSERT_NE(NextPassLabel(), nullptr);
   EXPECT_TRUE(window->statusBar()->isVisible());
 
-  const QString line = DecoderFirstPassLine();
-  ASSERT_FALSE(line.isEmpty());
-  // "rise  highest  set  elevation ...": each time is a date and a clock time.
-  const QStringList fields = line.split(' ', Qt::SkipEmptyParts);
+  const std::vector<QStringList> passes = DecoderPasses(1);
+  ASSERT_EQ(passes.size(), 1u);
+  const QStringList& fields = passes[0];
   ASSERT_GE(fields.size(), 7);
   QDateTime start = QDateTime::fromString(kStartText, "yyyy-MM-dd HH:mm:ss");
-  start.setTimeZone(QTimeZone::UTC);
+  start.setTimeZone(QTimeZone::utc());
   QDateTime riseUtc = QDateTime::fromString(fields[0] + ' ' + fields[1], "yyyy-MM-dd HH:mm:ss");
-  riseUtc.setTimeZone(QTimeZone::UTC);
+  riseUtc.setTimeZone(QTimeZone::utc());
   const qint64 minutes = start.secsTo(riseUtc) / 60;
   ASSERT_LT(minutes, 60) << "a polar orbit at 78 degrees north passes within the hour";
   const long degrees = std::lround(fields[6].toDouble());
   EXPECT_EQ(NextPassLabel()->text(),
             QString("next pass in %1 min, %2\u00b0 max").arg(minutes).arg(degrees));
+}
+
+// The Mission window lists the passes the decoder predicts, with the wait for the first.
+TEST_F(NextPassTest, TheMissionWindowListsTheNextPasses) {
+  Write("stations.tle", kCbers);
+  Write("conf.ini",
+        "LATITUDE=78.23\nLONGITUDE=15.41\nALTITUDE=450\nMIN_ELEVATION=5\nNORAD=28057\n"
+        "TLE=stations.tle\n");
+  StartAt(kStart);
+  Trigger("ShowMissionWindow");
+  ui::MissionWindow* mission = Mission().missionWindow();
+  ASSERT_NE(mission, nullptr);
+  auto* list = mission->findChild<QTreeWidget*>("NextPasses");
+  auto* nextRise = mission->findChild<QLabel*>("NextRise");
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(nextRise, nullptr);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_EQ(nextRise->text(), NextPassLabel()->text());
+
+  const std::vector<QStringList> passes = DecoderPasses(10);
+  ASSERT_EQ(list->topLevelItemCount(), static_cast<int>(passes.size()));
+  for (int row = 0; row < list->topLevelItemCount(); ++row) {
+    const QStringList& fields = passes[static_cast<std::size_t>(row)];
+    ASSERT_GE(fields.size(), 7);
+    const QTreeWidgetItem* item = list->topLevelItem(row);
+    EXPECT_EQ(item->text(0), fields[0] + ' ' + fields[1]) << "row " << row;
+    EXPECT_EQ(item->text(1), fields[6] + QString("\u00b0")) << "row " << row;
+    EXPECT_EQ(item->text(2), fields[4] + ' ' + fields[5]) << "row " << row;
+  }
+}
+
+// Without a TLE the Mission window shows no list of next passes.
+TEST_F(NextPassTest, TheMissionWindowHasNoNextPassesWithoutSettings) {
+  StartAt(kStart);
+  Trigger("ShowMissionWindow");
+  ui::MissionWindow* mission = Mission().missionWindow();
+  ASSERT_NE(mission, nullptr);
+  auto* list = mission->findChild<QTreeWidget*>("NextPasses");
+  ASSERT_NE(list, nullptr);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(list->topLevelItemCount(), 0);
 }
 
 // Every minute the count goes down; once the pass is up it says so.
