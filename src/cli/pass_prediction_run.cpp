@@ -65,7 +65,8 @@ std::optional<PredictionSetup> ChooseSetup(const DecodeOptions& options, const C
                      (configPath.empty() ? std::string() : " (" + configPath + ")") + ".");
     return std::nullopt;
   }
-  setup.minElevationDeg = options.minElevationDeg.value_or(configured.minElevationDeg.value_or(0.0));
+  setup.minElevationDeg =
+      options.minElevationDeg.value_or(configured.minElevationDeg.value_or(0.0));
   return setup;
 }
 

@@ -14,8 +14,8 @@ PassSettings PassSettingsOf(const ConfigSettings& config, const std::string& con
   }
   settings.noradNumber = config.noradNumber;
   if (config.latitudeDeg && config.longitudeDeg) {
-    settings.place =
-        orbit::GroundStation{*config.latitudeDeg, *config.longitudeDeg, config.altitudeM.value_or(0.0)};
+    settings.place = orbit::GroundStation{*config.latitudeDeg, *config.longitudeDeg,
+                                          config.altitudeM.value_or(0.0)};
   }
   settings.minElevationDeg = config.minElevationDeg;
   return settings;

@@ -185,9 +185,11 @@ void MainWindow::AddViewsAndCommands() {
   if (shots.showButton) status_.Command1->setVisible(*shots.showButton);
   Picture2->setVisible(false);
   about_ = new AboutCommand(this);
-  nextPass_ = new NextPassView(*this, *statusLine, WindowConfigPlaces(seams_), ClockOf(seams_), this);
+  nextPass_ =
+      new NextPassView(*this, *statusLine, WindowConfigPlaces(seams_), ClockOf(seams_), this);
   if (nextPass_->Label() != nullptr) {
-    missionCommands_->SetUpcomingPasses([view = nextPass_](int count) { return view->Predict(count); });
+    missionCommands_->SetUpcomingPasses(
+        [view = nextPass_](int count) { return view->Predict(count); });
   }
 
   connect(MenuFileOpen, &QAction::triggered, open_, &OpenCommand::MenuFileOpen_Click);

@@ -36,9 +36,9 @@ TEST(NextPassText, WordsTheWaitAndTheHeight) {
       {-100.0, 59, 3.0, "pass under way, sets in 0 min, 3\u00b0 max"},
   };
   for (const Glance& glance : cases) {
-    EXPECT_EQ(NextPassText(PassAt(now + glance.riseAfter, now + glance.setAfter, glance.highestDeg),
-                           now),
-              glance.text)
+    EXPECT_EQ(
+        NextPassText(PassAt(now + glance.riseAfter, now + glance.setAfter, glance.highestDeg), now),
+        glance.text)
         << "rise after " << glance.riseAfter;
   }
 }

@@ -265,8 +265,9 @@ void MissionWindow::RefreshUpcoming() {
   const std::optional<UpcomingPasses> next = upcomingSource_(kUpcomingPassCount);
   if (!next) return;
   const std::vector<orbit::PredictedPass>& passes = next->search.passes;
-  nextRise_->setText(QString::fromStdString(
-      passes.empty() ? NoPassText(next->search) : NextPassText(passes.front(), next->nowUnixSeconds)));
+  nextRise_->setText(
+      QString::fromStdString(passes.empty() ? NoPassText(next->search)
+                                            : NextPassText(passes.front(), next->nowUnixSeconds)));
   for (const orbit::PredictedPass& pass : passes) {
     auto* item = new QTreeWidgetItem(upcoming_);
     item->setText(kRise, QString::fromStdString(PassTimeText(pass.rise.unixSeconds)));

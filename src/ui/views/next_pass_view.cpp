@@ -55,23 +55,27 @@ QString NextPassView::ReadSettings(const ConfigPlaces& places) {
   if (settings.tlePath.empty() && !settings.place) return {};
   if (settings.tlePath.empty() || !settings.place) {
     return QStringLiteral("No pass predicted: %1 needs %2 as well.")
-        .arg(PathText(configPath),
-             settings.tlePath.empty() ? QStringLiteral("TLE") : QStringLiteral("LATITUDE and LONGITUDE"));
+        .arg(PathText(configPath), settings.tlePath.empty()
+                                       ? QStringLiteral("TLE")
+                                       : QStringLiteral("LATITUDE and LONGITUDE"));
   }
   const ElementSetChoice choice = ChooseElementSet(settings.tlePath, settings.noradNumber);
   switch (choice.failure) {
     case ElementSetFailure::None:
       break;
     case ElementSetFailure::Unreadable:
-      return QStringLiteral("No pass predicted: %1.").arg(QString::fromStdString(choice.readFailure));
+      return QStringLiteral("No pass predicted: %1.")
+          .arg(QString::fromStdString(choice.readFailure));
     case ElementSetFailure::SeveralSatellites:
-      return QStringLiteral("No pass predicted: \"%1\" holds several satellites: choose one with "
-                            "NORAD in %2.")
+      return QStringLiteral(
+                 "No pass predicted: \"%1\" holds several satellites: choose one with "
+                 "NORAD in %2.")
           .arg(PathText(settings.tlePath), PathText(configPath));
     case ElementSetFailure::NoUsableSet: {
       QString text = QStringLiteral("No pass predicted: \"%1\" holds no usable element set")
                          .arg(PathText(settings.tlePath));
-      if (settings.noradNumber) text += QStringLiteral(" of satellite %1").arg(*settings.noradNumber);
+      if (settings.noradNumber)
+        text += QStringLiteral(" of satellite %1").arg(*settings.noradNumber);
       // The line that kept the set out, when one did.
       if (!choice.skipped.empty()) {
         text += QStringLiteral(" (%1)").arg(QString::fromStdString(choice.skipped.front()));

@@ -2,6 +2,8 @@
 // conf.ini in the program's folder at a fixed time, checked against the decoder's --predict 1
 // for the same files and time, the Mission window's list of next passes, and what the window
 // says of settings that do not read.
+#include "ui/views/next_pass_view.h"
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -15,7 +17,6 @@
 
 #include "ui/mission/mission_fixture.h"
 #include "ui/mission/mission_window.h"
-#include "ui/views/next_pass_view.h"
 
 namespace quorvane::testing {
 namespace {
@@ -31,7 +32,6 @@ constexpr const char* kStartText = "2006-06-27 00:00:00";
 // A mission archive of its own in a scratch folder, for the Mission window's list.
 class NextPassTest : public MissionWindowTest {
  protected:
-
   void Write(const QString& name, const QByteArray& text) {
     QFile file(programDirectory.filePath(name));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -67,7 +67,8 @@ class NextPassTest : public MissionWindowTest {
     EXPECT_EQ(lines.size(), count + 1) << lines.join('\n').toStdString();
     std::vector<QStringList> passes;
     // "rise  highest  set  elevation ...": each time is a date and a clock time.
-    for (qsizetype i = 1; i < lines.size(); ++i) passes.push_back(lines[i].split(' ', Qt::SkipEmptyParts));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+      passes.push_back(lines[i].split(' ', Qt::SkipEmptyParts));
     return passes;
   }
 
