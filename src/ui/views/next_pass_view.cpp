@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QTimer>
+#include <filesystem>
 
 #include "formats/config_file.h"
 #include "formats/next_pass_text.h"
@@ -25,7 +26,7 @@ QString PathText(const std::string& path) {
 NextPassView::NextPassView(QMainWindow& window, StatusLine& statusLine, const ConfigPlaces& places,
                            std::function<std::chrono::system_clock::time_point()> clock,
                            QObject* parent)
-    : QObject(parent), clock_(std::move(clock)) {
+    : QObject(parent), statusLine_(statusLine), clock_(std::move(clock)) {
   const QString problem = ReadSettings(places);
   if (!problem.isEmpty()) statusLine.Show(problem);
   if (!set_) return;
@@ -59,7 +60,18 @@ QString NextPassView::ReadSettings(const ConfigPlaces& places) {
                                        ? QStringLiteral("TLE")
                                        : QStringLiteral("LATITUDE and LONGITUDE"));
   }
-  const ElementSetChoice choice = ChooseElementSet(settings.tlePath, settings.noradNumber);
+  tlePath_ = settings.tlePath;
+  noradNumber_ = settings.noradNumber;
+  configPath_ = configPath;
+  place_ = *settings.place;
+  minElevationDeg_ = settings.minElevationDeg.value_or(0.0);
+  return ReadElementSet();
+}
+
+QString NextPassView::ReadElementSet() {
+  std::error_code error;
+  tleTime_ = std::filesystem::last_write_time(tlePath_, error);
+  const ElementSetChoice choice = ChooseElementSet(tlePath_, noradNumber_);
   switch (choice.failure) {
     case ElementSetFailure::None:
       break;
@@ -70,12 +82,11 @@ QString NextPassView::ReadSettings(const ConfigPlaces& places) {
       return QStringLiteral(
                  "No pass predicted: \"%1\" holds several satellites: choose one with "
                  "NORAD in %2.")
-          .arg(PathText(settings.tlePath), PathText(configPath));
+          .arg(PathText(tlePath_), PathText(configPath_));
     case ElementSetFailure::NoUsableSet: {
       QString text = QStringLiteral("No pass predicted: \"%1\" holds no usable element set")
-                         .arg(PathText(settings.tlePath));
-      if (settings.noradNumber)
-        text += QStringLiteral(" of satellite %1").arg(*settings.noradNumber);
+                         .arg(PathText(tlePath_));
+      if (noradNumber_) text += QStringLiteral(" of satellite %1").arg(*noradNumber_);
       // The line that kept the set out, when one did.
       if (!choice.skipped.empty()) {
         text += QStringLiteral(" (%1)").arg(QString::fromStdString(choice.skipped.front()));
@@ -84,8 +95,6 @@ QString NextPassView::ReadSettings(const ConfigPlaces& places) {
     }
   }
   set_ = choice.set;
-  place_ = *settings.place;
-  minElevationDeg_ = settings.minElevationDeg.value_or(0.0);
   return {};
 }
 
@@ -108,6 +117,18 @@ std::optional<UpcomingPasses> NextPassView::Predict(int count) const {
 
 void NextPassView::Refresh() {
   if (label_ == nullptr) return;
+  // TLE files are replaced daily (by cron, say): a new one is read at the next refresh. One that
+  // does not read is said once; the set read before stays in use.
+  std::error_code error;
+  const auto modified = std::filesystem::last_write_time(tlePath_, error);
+  if (!error && modified != tleTime_) {
+    const std::optional<orbit::ElementSet> previous = set_;
+    const QString problem = ReadElementSet();
+    if (!problem.isEmpty()) {
+      set_ = previous;
+      statusLine_.Show(problem);
+    }
+  }
   const std::optional<UpcomingPasses> next = Predict(1);
   if (!next) return;
   const std::string text = next->search.passes.empty()

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "formats/config_places.h"
 #include "formats/next_pass_text.h"
@@ -23,9 +25,11 @@ inline constexpr std::chrono::minutes kNextPassRefresh{1};
 
 // "next pass in 12 min, 47° max" at the right of the window's status bar, for the satellite and
 // the station conf.ini names (TLE, NORAD, LATITUDE, LONGITUDE, ALTITUDE, MIN_ELEVATION), said
-// again every minute. The status bar exists only when passes can be predicted, so a window
-// without them looks as it always did. Settings or a TLE file that do not read are said once
-// in the status line (Text4), by file and line, and nothing is predicted.
+// again every minute, with the TLE file read again when it was replaced. The status bar exists
+// only when passes can be predicted as the window starts, so a window without them looks as it
+// always did. Settings or a TLE file that do not read are said once in the status line (Text4),
+// by file and line, and nothing is predicted (a replaced TLE file that does not read leaves the
+// set read before in use).
 class NextPassView : public QObject {
   Q_OBJECT
 
@@ -43,8 +47,15 @@ class NextPassView : public QObject {
  private:
   // Reads conf.ini and the TLE file; the reason nothing can be predicted, or empty.
   QString ReadSettings(const ConfigPlaces& places);
+  // Reads the TLE file's set of the satellite; the reason none is there, or empty.
+  QString ReadElementSet();
 
+  StatusLine& statusLine_;
   std::function<std::chrono::system_clock::time_point()> clock_;
+  std::string configPath_;
+  std::string tlePath_;
+  std::optional<long> noradNumber_;
+  std::filesystem::file_time_type tleTime_;
   std::optional<orbit::ElementSet> set_;
   orbit::GroundStation place_;
   double minElevationDeg_ = 0;

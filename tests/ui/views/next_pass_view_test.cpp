@@ -14,6 +14,7 @@
 #include <QTimeZone>
 #include <QTreeWidget>
 #include <cmath>
+#include <filesystem>
 
 #include "ui/mission/mission_fixture.h"
 #include "ui/mission/mission_window.h"
@@ -25,6 +26,24 @@ constexpr const char* kCbers =
     "CBERS 2\n"
     "1 28057U 03049A   06177.78615833  .00000060  00000-0  35940-4 0  1836\n"
     "2 28057  98.4283 247.6961 0000884  88.1964 271.9322 14.35478080140550\n";
+// The set with a wrong checksum on its first line.
+QByteArray BrokenChecksum() {
+  QByteArray tle(kCbers);
+  tle.replace("0  1836", "0  1837");
+  return tle;
+}
+
+// The checksum of line 2 of a three-line set whose last digit is to be set anew.
+int LineChecksumOf(const QByteArray& set) {
+  const QByteArray line = set.split('\n').at(2).left(68);
+  int sum = 0;
+  for (char c : line) {
+    if (c >= '0' && c <= '9') sum += c - '0';
+    if (c == '-') sum += 1;
+  }
+  return sum % 10;
+}
+
 // 2006-06-27 00:00:00 UTC, a day after the set's epoch.
 constexpr std::chrono::sys_seconds kStart{std::chrono::seconds(1151366400)};
 constexpr const char* kStartText = "2006-06-27 00:00:00";
@@ -163,6 +182,37 @@ TEST_F(NextPassTest, CountsDownAsTheClockMoves) {
       << NextPassLabel()->text().toStdString();
 }
 
+// A replaced TLE file is read at the next refresh; one that does not read is said once, and the
+// set read before stays in use.
+TEST_F(NextPassTest, AReplacedTleFileIsReadAgain) {
+  Write("stations.tle", kCbers);
+  Write("conf.ini", "LATITUDE=78.23\nLONGITUDE=15.41\nTLE=stations.tle\n");
+  StartAt(kStart);
+  ASSERT_NE(NextPassLabel(), nullptr);
+  const QString before = NextPassLabel()->text();
+  const auto later = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(5);
+
+  // A set whose orbit turned by 90 degrees: its passes come at other times.
+  QByteArray turned(kCbers);
+  turned.replace(" 88.1964 271.9322", "178.1964 271.9322");
+  turned.replace("140550", "14055" + QByteArray::number(LineChecksumOf(turned)));
+  Write("stations.tle", turned);
+  std::filesystem::last_write_time(programDirectory.filePath("stations.tle").toStdString(), later);
+  window->nextPass().Refresh();
+  EXPECT_NE(NextPassLabel()->text(), before);
+  const QString turnedText = NextPassLabel()->text();
+
+  Write("stations.tle", BrokenChecksum());
+  std::filesystem::last_write_time(programDirectory.filePath("stations.tle").toStdString(),
+                                   later + std::chrono::seconds(5));
+  window->nextPass().Refresh();
+  EXPECT_EQ(NextPassLabel()->text(), turnedText);
+  EXPECT_TRUE(Text("Text4").contains("stations.tle:2: ")) << Text("Text4").toStdString();
+  Find<QLineEdit>("Text4")->clear();
+  window->nextPass().Refresh();
+  EXPECT_EQ(Text("Text4"), "");
+}
+
 // Without a TLE and a place the window is as it always was: no status bar, nothing said.
 TEST_F(NextPassTest, NothingWithoutSettings) {
   for (const QByteArray& conf : {QByteArray(), QByteArray("STATION=Alpha\n")}) {
@@ -194,12 +244,6 @@ TEST_P(NextPassProblems, AreSaidOnceByFileAndLine) {
   const QString expected = QString(bad.said).replace("DIR", programDirectory.path());
   EXPECT_TRUE(Text("Text4").contains(expected))
       << Text("Text4").toStdString() << "\nwanted: " << expected.toStdString();
-}
-
-QByteArray BrokenChecksum() {
-  QByteArray tle(kCbers);
-  tle.replace("0  1836", "0  1837");
-  return tle;
 }
 
 INSTANTIATE_TEST_SUITE_P(
