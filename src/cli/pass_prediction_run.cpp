@@ -14,6 +14,7 @@
 #include "cli/program_message.h"
 #include "cli/terminal_text.h"
 #include "formats/config_file.h"
+#include "formats/pass_settings.h"
 #include "formats/pass_table.h"
 #include "orbit/two_line_elements.h"
 
@@ -49,77 +50,52 @@ std::optional<PredictionSetup> ChooseSetup(const DecodeOptions& options, const C
   }
   if (!config.problems.empty()) return std::nullopt;
 
-  setup.tlePath = options.tlePath;
-  if (setup.tlePath.empty() && config.tlePath) {
-    // A relative TLE in conf.ini lies beside conf.ini.
-    const std::filesystem::path tle(*config.tlePath);
-    setup.tlePath = tle.is_absolute()
-                        ? tle.string()
-                        : (std::filesystem::path(configPath).parent_path() / tle).string();
-  }
+  const PassSettings configured = PassSettingsOf(config, configPath);
+  setup.tlePath = options.tlePath.empty() ? configured.tlePath : options.tlePath;
   if (setup.tlePath.empty()) {
     PrintMessage(messages, "--predict needs a TLE file: --tle FILE or TLE in conf.ini.");
     return std::nullopt;
   }
-  setup.noradNumber = options.noradNumber ? options.noradNumber : config.noradNumber;
-  if (options.location) {
-    setup.place = options.location;
-  } else if (config.latitudeDeg && config.longitudeDeg) {
-    setup.place = orbit::GroundStation{*config.latitudeDeg, *config.longitudeDeg,
-                                       config.altitudeM.value_or(0.0)};
-  } else {
+  setup.noradNumber = options.noradNumber ? options.noradNumber : configured.noradNumber;
+  setup.place = options.location ? options.location : configured.place;
+  if (!setup.place) {
     PrintMessage(messages,
                  "--predict needs the station's place: --location LAT,LON[,ALT] or LATITUDE and "
                  "LONGITUDE in conf.ini" +
                      (configPath.empty() ? std::string() : " (" + configPath + ")") + ".");
     return std::nullopt;
   }
-  setup.minElevationDeg = options.minElevationDeg.value_or(config.minElevationDeg.value_or(0.0));
+  setup.minElevationDeg =
+      options.minElevationDeg.value_or(configured.minElevationDeg.value_or(0.0));
   return setup;
 }
 
 // The set of the satellite asked for (the newest of its sets), or the only satellite of the file.
-std::optional<ElementSet> ChooseElementSet(const PredictionSetup& setup, std::FILE* messages) {
-  const orbit::ElementFileRead read = orbit::ReadElementFile(setup.tlePath);
-  if (!read.failure.empty()) {
-    PrintMessage(messages, read.failure + ".");
+std::optional<ElementSet> ChooseSetupElementSet(const PredictionSetup& setup, std::FILE* messages) {
+  const ElementSetChoice choice = ChooseElementSet(setup.tlePath, setup.noradNumber);
+  if (choice.failure == ElementSetFailure::Unreadable) {
+    PrintMessage(messages, choice.readFailure + ".");
     return std::nullopt;
   }
-  for (const orbit::LineProblem& problem : read.contents.problems) {
-    PrintMessage(messages, setup.tlePath + ":" + std::to_string(problem.lineNumber) + ": " +
-                               problem.reason + "; the set is skipped.");
+  for (const std::string& skipped : choice.skipped) {
+    PrintMessage(messages, skipped + "; the set is skipped.");
   }
-  const std::vector<ElementSet>& sets = read.contents.sets;
-  std::optional<long> number = setup.noradNumber;
-  if (!number) {
-    for (const ElementSet& set : sets) {
-      if (number && *number != set.elements.noradNumber) {
-        PrintMessage(messages, "\"" + setup.tlePath +
-                                   "\" holds several satellites: choose one with --norad or "
-                                   "NORAD in conf.ini.");
-        return std::nullopt;
-      }
-      number = set.elements.noradNumber;
+  switch (choice.failure) {
+    case ElementSetFailure::SeveralSatellites:
+      PrintMessage(messages, "\"" + setup.tlePath +
+                                 "\" holds several satellites: choose one with --norad or "
+                                 "NORAD in conf.ini.");
+      return std::nullopt;
+    case ElementSetFailure::NoUsableSet: {
+      const std::optional<long> number = setup.noradNumber;
+      PrintMessage(messages, "\"" + setup.tlePath + "\" holds no usable element set" +
+                                 (number ? " of satellite " + std::to_string(*number) : "") + ".");
+      return std::nullopt;
     }
+    default:
+      break;
   }
-  const ElementSet* chosen = nullptr;
-  for (const ElementSet& set : sets) {
-    if (number && set.elements.noradNumber == *number &&
-        (!chosen || set.epochUnixSeconds > chosen->epochUnixSeconds)) {
-      chosen = &set;
-    }
-  }
-  if (!chosen) {
-    PrintMessage(messages, "\"" + setup.tlePath + "\" holds no usable element set" +
-                               (number ? " of satellite " + std::to_string(*number) : "") + ".");
-    return std::nullopt;
-  }
-  return *chosen;
-}
-
-std::string SatelliteName(const ElementSet& set) {
-  const std::string number = std::to_string(set.elements.noradNumber);
-  return set.name.empty() ? "satellite " + number : set.name + " (" + number + ")";
+  return choice.set;
 }
 
 std::string PlaceText(const orbit::GroundStation& place) {
@@ -153,7 +129,7 @@ int RunPassPrediction(const DecodeOptions& options, char decimalMark, std::FILE*
       return kExitUsage;
     }
   }
-  const auto set = ChooseElementSet(*setup, messages);
+  const auto set = ChooseSetupElementSet(*setup, messages);
   if (!set) return kExitIncomplete;
 
   const auto from =

@@ -5,12 +5,13 @@
 
 #include "cli/decode_options.h"
 #include "formats/config_places.h"
+#include "formats/pass_settings.h"
 #include "formats/temporary_file_registry.h"
 
 namespace quorvane::cli {
 
 // Pass prediction needs no more than this span when no --to is given.
-inline constexpr std::chrono::days kDefaultPredictionSpan{30};
+using quorvane::kDefaultPredictionSpan;
 // An element set this much older (or newer) than a time it predicts is still used, with a
 // warning: its errors grow by kilometres a day.
 inline constexpr double kElementSetAgeWarningDays = 14.0;

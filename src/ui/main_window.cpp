@@ -33,6 +33,7 @@
 #include "ui/views/dump_view.h"
 #include "ui/views/limit_box_colours.h"
 #include "ui/views/limit_chart_view.h"
+#include "ui/views/next_pass_view.h"
 #include "ui/views/record_view.h"
 #include "ui/views/status_line.h"
 #include "ui/widgets/application_identity.h"
@@ -184,6 +185,12 @@ void MainWindow::AddViewsAndCommands() {
   if (shots.showButton) status_.Command1->setVisible(*shots.showButton);
   Picture2->setVisible(false);
   about_ = new AboutCommand(this);
+  nextPass_ =
+      new NextPassView(*this, *statusLine, WindowConfigPlaces(seams_), ClockOf(seams_), this);
+  if (nextPass_->Label() != nullptr) {
+    missionCommands_->SetUpcomingPasses(
+        [view = nextPass_](int count) { return view->Predict(count); });
+  }
 
   connect(MenuFileOpen, &QAction::triggered, open_, &OpenCommand::MenuFileOpen_Click);
   connect(ReceiveFromTnc, &QAction::triggered, receive_, &ReceiveCommand::ReceiveFromTnc_Click);

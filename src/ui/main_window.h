@@ -22,6 +22,7 @@ class BatchModel;
 class ExportCommands;
 class MissionArchive;
 class MissionCommands;
+class NextPassView;
 class OpenCommand;
 class ReceiveCommand;
 class ScreenshotCommand;
@@ -44,6 +45,7 @@ class MainWindow : public QMainWindow {
   MissionCommands& mission() { return *missionCommands_; }
   MissionArchive& missionArchive() { return *missionArchive_; }
   AlarmsCommand& alarms() { return *alarms_; }
+  NextPassView& nextPass() { return *nextPass_; }
 
   // Loads captures named on the command line as one batch, as if chosen in the dialog.
   void OpenCaptureFiles(const QStringList& paths);
@@ -91,6 +93,7 @@ class MainWindow : public QMainWindow {
   MissionArchive* missionArchive_ = nullptr;
   MissionCommands* missionCommands_ = nullptr;
   AlarmsCommand* alarms_ = nullptr;
+  NextPassView* nextPass_ = nullptr;
 };
 
 }  // namespace quorvane::ui

@@ -81,6 +81,7 @@ class WindowTest : public ::testing::Test {
     seams.loadProgressDelay = loadProgressDelay;
     seams.receiveDialog = receiveDialog;
     seams.tncRetryInterval = tncRetryInterval;
+    seams.clock = clock;
     window = std::make_unique<ui::MainWindow>(std::move(seams));
     window->show();
   }
@@ -127,6 +128,8 @@ class WindowTest : public ::testing::Test {
   // The reception dialog; none: the window's own.
   std::shared_ptr<ui::ReceiveSettingsChooser> receiveDialog;
   std::chrono::milliseconds tncRetryInterval = ui::kTncRetryInterval;
+  // The time passes are predicted from; none: the system clock.
+  std::function<std::chrono::system_clock::time_point()> clock;
   std::unique_ptr<ui::MainWindow> window;
 };
 

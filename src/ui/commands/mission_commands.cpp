@@ -111,6 +111,12 @@ MissionCommands::~MissionCommands() { delete missionWindow_.data(); }
 
 MissionWindow* MissionCommands::missionWindow() const { return missionWindow_.data(); }
 
+void MissionCommands::SetUpcomingPasses(
+    std::function<std::optional<UpcomingPasses>(int count)> source) {
+  upcomingPasses_ = std::move(source);
+  if (missionWindow_) missionWindow_->SetUpcomingPasses(upcomingPasses_);
+}
+
 void MissionCommands::AddToMissionArchive_Click() {
   if (adding_) return;
   if (receiving_ && receiving_()) {
@@ -224,6 +230,7 @@ void MissionCommands::MissionWindow_Click() {
         SaveDialogOf(seams_), seams_.showMessage, &window_);
     connect(missionWindow_, &MissionWindow::refreshWanted, this, &MissionCommands::RefreshPasses);
     connect(missionWindow_, &MissionWindow::loadWanted, this, &MissionCommands::LoadPasses);
+    if (upcomingPasses_) missionWindow_->SetUpcomingPasses(upcomingPasses_);
   }
   // Shown again, the list is read anew (showEvent asks for it); asked for while it is open,
   // too.

@@ -10,6 +10,7 @@
 
 #include "archive/archive_opening.h"
 #include "archive/pass_list.h"
+#include "formats/next_pass_text.h"
 
 class QAction;
 class QWidget;
@@ -47,6 +48,8 @@ class MissionCommands : public QObject {
 
   // The Mission window once it has been opened; null before.
   MissionWindow* missionWindow() const;
+  // The prediction the Mission window lists the next passes from; none: no list.
+  void SetUpcomingPasses(std::function<std::optional<UpcomingPasses>(int count)> source);
 
  signals:
   // The pass list was read anew and shown (tests wait for it).
@@ -71,6 +74,7 @@ class MissionCommands : public QObject {
   std::function<bool()> receiving_;
   QAction& addAction_;
   QPointer<MissionWindow> missionWindow_;
+  std::function<std::optional<UpcomingPasses>(int count)> upcomingPasses_;
   QTimer addProgressTimer_;
   // Live frames refresh an open pass list at most once per interval.
   QTimer liveRefreshTimer_;

@@ -28,6 +28,11 @@ SavePathFunction SaveDialogOf(const WindowSeams& seams) {
   return seams.chooseSavePath ? seams.chooseSavePath : ChooseSavePathInDialog;
 }
 
+std::function<std::chrono::system_clock::time_point()> ClockOf(const WindowSeams& seams) {
+  if (seams.clock) return seams.clock;
+  return [] { return std::chrono::system_clock::now(); };
+}
+
 char DecimalMarkOf(const WindowSeams& seams) {
   if (seams.decimalMark != 0) return seams.decimalMark;
   // A default QLocale is the user's locale unless the program chose another.

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "formats/config_places.h"
@@ -34,6 +35,8 @@ struct WindowSeams {
   // The dialog of "Receive from TNC..."; none: the window's own.
   std::shared_ptr<ReceiveSettingsChooser> receiveDialog = nullptr;
   std::chrono::milliseconds tncRetryInterval = kTncRetryInterval;
+  // The time passes are predicted from; none: the system clock.
+  std::function<std::chrono::system_clock::time_point()> clock;
 };
 
 // Seams of the running program: the executable's directory, real message boxes, the
@@ -43,6 +46,9 @@ WindowSeams ProgramSeams();
 // Where the window looks for conf.ini and limits.conf: beside the program unless it is installed
 // in a system folder, then in the user's configuration folder.
 ConfigPlaces WindowConfigPlaces(const WindowSeams& seams);
+
+// The clock the seams name, or the system's.
+std::function<std::chrono::system_clock::time_point()> ClockOf(const WindowSeams& seams);
 
 // The decimal mark the seams ask for, or the user's locale's.
 char DecimalMarkOf(const WindowSeams& seams);

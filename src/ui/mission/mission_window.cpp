@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -12,6 +13,7 @@
 
 #include "archive/series_runs.h"
 #include "capture/reception_time.h"
+#include "formats/pass_table.h"
 #include "telemetry/channel_names.h"
 #include "ui/mission/channel_picker.h"
 #include "ui/mission/mission_chart.h"
@@ -30,6 +32,10 @@ constexpr QSize kFirstSize{900, 640};
 constexpr const char* kFirstChannel = "long:Battery Voltage";
 
 enum Column { kStart, kEnd, kFrames, kStations };
+enum UpcomingColumn { kRise, kHighest, kSet };
+// How many passes ahead the list shows: a day of a low orbit.
+constexpr int kUpcomingPassCount = 10;
+constexpr std::chrono::minutes kUpcomingRefresh{1};
 
 QString FromLocal8Bit(const std::string& text) {
   return QString::fromLocal8Bit(text.data(), static_cast<qsizetype>(text.size()));
@@ -105,7 +111,27 @@ MissionWindow::MissionWindow(MissionArchive& archive,
   buttons->addWidget(note_, 1);
   buttons->addWidget(load_, 0, Qt::AlignRight | Qt::AlignTop);
 
+  // The next passes stay hidden until a prediction is given: without a TLE and a place the
+  // window is as it was.
+  nextRise_ = new QLabel(this);
+  nextRise_->setObjectName(QStringLiteral("NextRise"));
+  nextRise_->setVisible(false);
+  upcoming_ = new QTreeWidget(this);
+  upcoming_->setObjectName(QStringLiteral("NextPasses"));
+  upcoming_->setColumnCount(3);
+  upcoming_->setHeaderLabels({QStringLiteral("Rise (UTC)"), QStringLiteral("Highest elevation"),
+                              QStringLiteral("Set (UTC)")});
+  upcoming_->setRootIsDecorated(false);
+  upcoming_->setUniformRowHeights(true);
+  upcoming_->setSelectionMode(QAbstractItemView::NoSelection);
+  upcoming_->setVisible(false);
+  upcomingTimer_ = new QTimer(this);
+  upcomingTimer_->setInterval(kUpcomingRefresh);
+  connect(upcomingTimer_, &QTimer::timeout, this, &MissionWindow::RefreshUpcoming);
+
   auto* layout = new QVBoxLayout(this);
+  layout->addWidget(nextRise_);
+  layout->addWidget(upcoming_, 1);
   layout->addWidget(list_, 1);
   layout->addLayout(chartArea_, 2);
   layout->addLayout(buttons);
@@ -216,6 +242,38 @@ void MissionWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   emit refreshWanted();
   RefreshChart();
+  RefreshUpcoming();
+}
+
+void MissionWindow::SetUpcomingPasses(UpcomingPassSource source) {
+  upcomingSource_ = std::move(source);
+  const bool shown = static_cast<bool>(upcomingSource_);
+  nextRise_->setVisible(shown);
+  upcoming_->setVisible(shown);
+  if (shown) {
+    upcomingTimer_->start();
+  } else {
+    upcomingTimer_->stop();
+  }
+  RefreshUpcoming();
+}
+
+void MissionWindow::RefreshUpcoming() {
+  upcoming_->clear();
+  nextRise_->clear();
+  if (!upcomingSource_) return;
+  const std::optional<UpcomingPasses> next = upcomingSource_(kUpcomingPassCount);
+  if (!next) return;
+  const std::vector<orbit::PredictedPass>& passes = next->search.passes;
+  nextRise_->setText(
+      QString::fromStdString(passes.empty() ? NoPassText(next->search)
+                                            : NextPassText(passes.front(), next->nowUnixSeconds)));
+  for (const orbit::PredictedPass& pass : passes) {
+    auto* item = new QTreeWidgetItem(upcoming_);
+    item->setText(kRise, QString::fromStdString(PassTimeText(pass.rise.unixSeconds)));
+    item->setText(kHighest, QStringLiteral("%1\u00b0").arg(pass.highest.elevationDeg, 0, 'f', 1));
+    item->setText(kSet, QString::fromStdString(PassTimeText(pass.set.unixSeconds)));
+  }
 }
 
 void MissionWindow::hideEvent(QHideEvent* event) {

@@ -4,15 +4,18 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "archive/pass_list.h"
+#include "formats/next_pass_text.h"
 #include "ui/chart/chart_export.h"
 #include "ui/mission/pass_listing.h"
 
 class QLabel;
 class QPushButton;
 class QSettings;
+class QTimer;
 class QTreeWidget;
 class QVBoxLayout;
 
@@ -58,6 +61,14 @@ class MissionWindow : public QWidget {
   // Reads the chart's buckets for what is in view again (frames were added).
   void RefreshChart();
 
+  // Where the next passes come from: a prediction of that many passes from now. With one, the
+  // window shows a "Next passes" list above the archive's (rise, highest elevation, set) and
+  // the wait for the next rise, said again every minute; without, neither is there.
+  using UpcomingPassSource = std::function<std::optional<UpcomingPasses>(int count)>;
+  void SetUpcomingPasses(UpcomingPassSource source);
+  // Predicts again and shows the result.
+  void RefreshUpcoming();
+
  signals:
   // The window is shown (again): the list is to be read anew.
   void refreshWanted();
@@ -85,6 +96,10 @@ class MissionWindow : public QWidget {
   QPushButton* load_ = nullptr;
   std::vector<PassSummary> passes_;
   QString listingNote_;
+  UpcomingPassSource upcomingSource_;
+  QLabel* nextRise_ = nullptr;
+  QTreeWidget* upcoming_ = nullptr;
+  QTimer* upcomingTimer_ = nullptr;
 };
 
 // "There are 3 passes in "/home/op/.local/share/quorvane-decoder/archive.sqlite"." and the other
