@@ -148,6 +148,10 @@ void LiveArchiveWriter::State::Run() {
       }
       const bool haveFrames = !queue.empty() || !unsaved_.empty();
       if (!haveFrames && finishing) {
+        // Closed before the end is told, so the connection never outlives the run's wait.
+        lock.unlock();
+        archive_.reset();
+        lock.lock();
         done = true;
         ended.notify_all();
         return;
@@ -178,6 +182,7 @@ void LiveArchiveWriter::State::Run() {
     if (archive_ || Open()) CommitUnsaved();
     if (lastAttempt && failing_) {
       // The end does not wait for a retry: what is left is counted as not archived.
+      archive_.reset();
       const std::lock_guard ending(mutex);
       done = true;
       ended.notify_all();
